@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/Error.h"
+#include "engine/Value.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+enum class OpenMode { Shared, Exclusive };
+
+// Stable handle of one record while the table is open: for a table whose key is one Autoinc
+// field it is that key value; otherwise an engine-assigned number. Never reused within a session.
+using RecordId = qint64;
+
+class TableStore;
+
+// One Paradox table (.db with its .px and .mb) opened by this process. Not thread-safe: use one
+// object per thread. Every failure is thrown as engine::Error.
+class Table {
+public:
+    // Creates a new empty table: <path> (.db), plus .px when keyFieldCount > 0, plus .mb when a
+    // Memo/Blob/FmtMemo/Graphic/Ole field exists. Paradox level 7, code page 1252, block size
+    // chosen by the engine. Throws Error(Constraint) for bad field lists, Error(Io) when the
+    // files exist already or cannot be written. Nothing is left behind on failure.
+    static void create(const QString &dbPath, const std::vector<FieldDef> &fields, int keyFieldCount);
+
+    // Opens an existing table. Shared: other processes may open it shared too.
+    // Exclusive: fails with Error(Locked) while any other process has it open (in any mode);
+    // while held, other processes' opens fail with Error(Locked).
+    // A hot journal left by a crash is rolled back first. Corrupt/unsupported files throw
+    // Error(Corrupt/Unsupported) naming the file and the fault.
+    static std::unique_ptr<Table> open(const QString &dbPath, OpenMode mode = OpenMode::Shared);
+
+    // Deletes .db, .px, .mb and the journal of the table. Error(Locked) if it is open elsewhere.
+    static void removeFiles(const QString &dbPath);
+    [[nodiscard]] static bool exists(const QString &dbPath);
+
+    ~Table(); // closes; never throws
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    [[nodiscard]] const QString &path() const;
+    [[nodiscard]] OpenMode mode() const;
+    [[nodiscard]] const std::vector<FieldDef> &fields() const;
+    [[nodiscard]] int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
+    [[nodiscard]] int keyFieldCount() const;
+
+    // Every access below first checks whether another process changed the table (change
+    // counter) and reloads if so. refresh() does only that check; true when it reloaded.
+    bool refresh();
+    // Increases whenever this or another process changed the table; lets cursors notice changes.
+    [[nodiscard]] quint64 changeCount() const;
+
+    [[nodiscard]] qint64 recordCount();
+    // All record ids in table order (key order for keyed tables, insertion order otherwise).
+    [[nodiscard]] std::vector<RecordId> recordIds();
+    // Error(NotFound) when the id does not exist (e.g. deleted by another process).
+    [[nodiscard]] Record read(RecordId id);
+    [[nodiscard]] Value value(RecordId id, int fieldIndex); // one field, cheap (no full decode)
+
+    // Writes are durable when the call returns and atomic per record (journal).
+    // insert: Autoinc fields are assigned (the given value is ignored); returns the new id.
+    // Values must fit their fields: text longer than the field, a character outside
+    // code page 1252, or a wrong variant alternative throws Error(Constraint), nothing written.
+    RecordId insert(const Record &record);
+    void update(RecordId id, const Record &record); // Autoinc fields keep their value
+    void remove(RecordId id);
+    // Appends columns; existing records get blank values. Error(Constraint) when a name exists
+    // already (compared without letter case). Needs no other process to have the table open
+    // (Error(Locked) otherwise).
+    void addFields(const std::vector<FieldDef> &fields);
+    // Makes sure everything written through this object is in the files (a no-op when writes
+    // are already durable on return, but it must exist).
+    void flush();
+
+private:
+    explicit Table(std::unique_ptr<TableStore> store);
+    std::unique_ptr<TableStore> m_store;
+};
+
+} // namespace engine
