@@ -1,0 +1,175 @@
+// Round trips between our table engine and pxlib, an independent Paradox implementation:
+// pxlib reads what we write, we read what pxlib writes. The first group checks the pxlib
+// oracle itself against real tables of the Windows engine, so that a fault found later is
+// ours and not the oracle's.
+#include "engine/Table.h"
+#include "support/PxlibOracle.h"
+#include "tools/AddressBookGenerator.h"
+#include "tools/AddressBookWriter.h"
+#include "tools/KXAdressenLayout.h"
+
+#include <QDir>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::Record;
+using engine::Value;
+using testsupport::PrimaryIndex;
+
+namespace {
+
+// A value as text for table-driven expectations: "blank", dates dd.MM.yyyy, times with ms.
+QString show(const Value &v)
+{
+    struct Visitor {
+        QString operator()(std::monostate) const { return u"blank"_s; }
+        QString operator()(const QString &s) const { return s; }
+        QString operator()(const QDate &d) const { return d.toString(u"dd.MM.yyyy"_s); }
+        QString operator()(qint64 n) const { return QString::number(n); }
+        QString operator()(double d) const { return QString::number(d, 'g', 15); }
+        QString operator()(bool b) const { return b ? u"true"_s : u"false"_s; }
+        QString operator()(const QTime &t) const { return t.toString(u"HH:mm:ss.zzz"_s); }
+        QString operator()(const QDateTime &t) const { return t.toString(u"dd.MM.yyyy HH:mm:ss.zzz"_s); }
+        QString operator()(const QByteArray &b) const { return QString::fromLatin1(b.toHex()); }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+QString samplesDir()
+{
+    return QStringLiteral(TERMELLO_SAMPLES_DIR) + u"/paradoxdriver/"_s;
+}
+
+} // namespace
+
+class TestPxlibRoundtrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oracleReadsSamples_data();
+    void oracleReadsSamples();
+    void oracleReadsSampleMemos_data();
+    void oracleReadsSampleMemos();
+    void oracleWritesWhatItReads();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPxlibRoundtrip::oracleReadsSamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("withIndex");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("date") << u"fields/date7.db"_s << false << 1 << u"DATE"_s << u"01.02.2018"_s;
+    QTest::newRow("blank date") << u"fields/date7.db"_s << false << 3 << u"DATE"_s << u"blank"_s;
+    QTest::newRow("time") << u"fields/date7.db"_s << false << 2 << u"TIME"_s << u"09:25:25.000"_s;
+    QTest::newRow("blank time") << u"fields/date7.db"_s << false << 4 << u"TIME"_s << u"blank"_s;
+    QTest::newRow("timestamp") << u"fields/timestamp.db"_s << false << 1 << u"Timestamp"_s
+                               << u"01.02.2020 01:00:01.000"_s;
+    QTest::newRow("blank timestamp") << u"fields/timestamp.db"_s << false << 0 << u"Timestamp"_s
+                                     << u"blank"_s;
+    QTest::newRow("long") << u"fields/long.db"_s << true << 1 << u"LONG"_s << u"2"_s;
+    QTest::newRow("blank long") << u"fields/long.db"_s << true << 2 << u"LONG"_s << u"blank"_s;
+    QTest::newRow("autoinc") << u"fields/long.db"_s << true << 2 << u"Id"_s << u"3"_s;
+    QTest::newRow("negative number") << u"db/DECIMAL.DB"_s << false << 0 << u"DECIMAL"_s << u"-200"_s;
+    QTest::newRow("logical") << u"fields/logical.db"_s << false << 1 << u"BOOL"_s << u"false"_s;
+    QTest::newRow("alpha keyed") << u"db/CUSTOMER.DB"_s << true << 2 << u"EMail"_s
+                                 << u"lpetzold@earthenwear.com"_s;
+    QTest::newRow("alpha 16 KiB blocks")
+        << u"db/AREACODES.DB"_s << true << 0 << u"Cities"_s << u"Hackensack, Jersey City (201/551 overlay)"_s;
+}
+
+void TestPxlibRoundtrip::oracleReadsSamples()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, withIndex);
+    QFETCH(int, record);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    if (!QFileInfo::exists(samplesDir() + file))
+        QSKIP("sample tables not available");
+    const auto table = testsupport::readWithPxlib(samplesDir() + file,
+                                                  withIndex ? PrimaryIndex::Attach : PrimaryIndex::Ignore);
+    int column = -1;
+    for (size_t f = 0; f < table.fields.size(); ++f)
+        if (table.fields[f].name == field)
+            column = int(f);
+    QVERIFY(column >= 0);
+    QVERIFY(size_t(record) < table.records.size());
+    QCOMPARE(show(table.records[size_t(record)][size_t(column)]), expected);
+}
+
+void TestPxlibRoundtrip::oracleReadsSampleMemos_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("leaderStart");
+    QTest::newRow("inline") << 0 << qint64(32) << u"Small comment (less 100 symbols)"_s;
+    QTest::newRow("sub-allocated") << 1 << qint64(518) << QString();
+    QTest::newRow("single block") << 3 << qint64(56864) << QString();
+}
+
+void TestPxlibRoundtrip::oracleReadsSampleMemos()
+{
+    QFETCH(int, record);
+    QFETCH(qint64, length);
+    QFETCH(QString, leaderStart);
+    const QString file = samplesDir() + u"db/CUSTOMER.DB"_s;
+    if (!QFileInfo::exists(file))
+        QSKIP("sample tables not available");
+    const auto table = testsupport::readWithPxlib(file, PrimaryIndex::Attach);
+    QCOMPARE(table.fields[8].name, u"Comments"_s);
+    QCOMPARE(table.fields[8].size, 100);
+    const auto &memo = table.memos[size_t(record)][8];
+    QCOMPARE(memo.length, length);
+    QCOMPARE(memo.leader.size(), qsizetype(std::min<qint64>(length, 100)));
+    QVERIFY(memo.leader.startsWith(leaderStart));
+}
+
+void TestPxlibRoundtrip::oracleWritesWhatItReads()
+{
+    const std::vector<FieldDef> fields{
+        {u"Id"_s, FieldType::AutoInc, 4},
+        {u"Name"_s, FieldType::Alpha, 12},
+        {u"Anzahl"_s, FieldType::Short, 2},
+        {u"Betrag"_s, FieldType::Currency, 8},
+        {u"Wert"_s, FieldType::Number, 8},
+        {u"Ja"_s, FieldType::Logical, 1},
+        {u"Tag"_s, FieldType::Date, 4},
+        {u"Uhr"_s, FieldType::Time, 4},
+        {u"Zeitpunkt"_s, FieldType::Timestamp, 8},
+        {u"Notiz"_s, FieldType::Memo, 10},
+    };
+    const std::vector<Record> records{
+        {qint64(1), u"Grüße"_s, qint64(-3), -12.5, 0.0, false, QDate(1900, 2, 28), QTime(0, 0),
+         QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 250)), u"kurz"_s},
+        {qint64(2), Value{}, qint64(0), 0.0, -1.387, true, QDate(2024, 2, 29), QTime(12, 30, 0, 5), Value{},
+         QString(300, u'ä')},
+        {qint64(5), u"ÄÖÜäöüß€"_s, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}, Value{}},
+    };
+    const QString path = m_dir.filePath(u"oracle.db"_s);
+    testsupport::writeWithPxlib(path, fields, 1, records);
+    const auto table = testsupport::readWithPxlib(path, PrimaryIndex::Attach);
+    QCOMPARE(table.keyFieldCount, 1);
+    QCOMPARE(table.autoIncrement, 5);
+    QCOMPARE(table.codePage, 1252);
+    QCOMPARE(table.records.size(), records.size());
+    for (size_t r = 0; r < records.size(); ++r) {
+        for (size_t f = 0; f + 1 < fields.size(); ++f)
+            QCOMPARE(show(table.records[r][f]), show(records[r][f]));
+    }
+    QCOMPARE(table.memos[0][9].leader, u"kurz"_s);
+    QCOMPARE(table.memos[1][9].length, qint64(300));
+    QCOMPARE(table.memos[1][9].leader, QString(10, u'ä'));
+    QCOMPARE(table.memos[2][9].length, qint64(0));
+}
+
+QTEST_GUILESS_MAIN(TestPxlibRoundtrip)
+#include "tst_pxlib_roundtrip.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/Value.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+// An independent reader and writer of Paradox tables built on pxlib (0.6.8), for tests and
+// benchmarks only. It works around the library's known defects:
+//  - the .mb file is never opened for reading (pxlib aborts on a memo file whose size is a
+//    multiple of 4 KB); memo fields are reported as their in-record leader plus stored length;
+//  - blank dates, times and integers are recognised from the raw bytes before pxlib decodes
+//    them (pxlib reads 8 bytes for a 4-byte blank test on 64-bit);
+//  - alpha texts are encoded to code page 1252 here and checked against the field width, and
+//    memos longer than 2048 bytes are refused (pxlib writes a broken .mb for them).
+// Supported field types: Alpha, Date, Short, Long, AutoInc, Number, Currency, Logical, Time,
+// Timestamp, Memo, FmtMemo. Every failure throws PxlibError.
+namespace testsupport {
+
+class PxlibError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A memo field as pxlib sees it in the record without the .mb file.
+struct PxlibMemo {
+    QString leader;    // the leader bytes decoded from code page 1252 (the whole memo when it fits)
+    qint64 length = 0; // stored length of the memo in bytes (0 = blank)
+};
+
+struct PxlibTable {
+    std::vector<engine::FieldDef> fields; // Memo sizes are leader bytes, as in engine::FieldDef
+    int keyFieldCount = 0;
+    int fileVersion = 0;   // byte 0x39 of the header (0x0C = level 7)
+    int codePage = 0;      // code page word of the header
+    int autoIncrement = 0; // last assigned Autoinc value from the header
+    // Values in pxlib's record order. Memo fields hold std::monostate here; see memos.
+    std::vector<engine::Record> records;
+    // memos[r][f] is valid for memo fields only.
+    std::vector<std::vector<PxlibMemo>> memos;
+};
+
+enum class PrimaryIndex { Ignore, Attach };
+
+// Reads dbPath with pxlib. With PrimaryIndex::Attach the .px next to it is read and attached,
+// so pxlib reaches the records through that index (and checks its record count).
+[[nodiscard]] PxlibTable readWithPxlib(const QString &dbPath, PrimaryIndex index = PrimaryIndex::Ignore);
+
+// Writes a new table with pxlib: dbPath, plus .px when keyFieldCount > 0 (records must then be
+// given in key order), plus .mb when a memo field exists. Autoinc values are taken from the
+// records and the header counter is set to the largest of them. Existing files are replaced.
+void writeWithPxlib(const QString &dbPath, const std::vector<engine::FieldDef> &fields, int keyFieldCount,
+                    const std::vector<engine::Record> &records);
+
+// Path with the extension of dbPath replaced by ext (".px", ".mb"), upper-cased when the
+// extension of dbPath is ".DB".
+[[nodiscard]] QString companionPath(const QString &dbPath, const QString &ext);
+
+} // namespace testsupport
