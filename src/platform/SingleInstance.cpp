@@ -1,0 +1,125 @@
+#include "platform/SingleInstance.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QLocalServer>
+#include <QLockFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 MessageSize = 8;
+
+QByteArray encodeMessage(qint32 message, qint32 mouseCode)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream << message << mouseCode;
+    return out;
+}
+
+QString lockFilePath(const QString &serverName)
+{
+    QString name = serverName;
+    name.replace(u'/', u'_');
+    return QDir::temp().filePath(name + QStringLiteral(".lock"));
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString serverName, QObject *parent)
+    : QObject(parent), m_serverName(std::move(serverName))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultServerName()
+{
+#ifdef Q_OS_UNIX
+    const QString user = QString::number(::getuid());
+#else
+    const QString user = qEnvironmentVariable("USERNAME");
+#endif
+    return QStringLiteral("TTMFRIX-") + user;
+}
+
+SingleInstance::Role SingleInstance::start(int mouseCode, int timeoutMs)
+{
+    Q_ASSERT(m_role == Role::Undecided);
+    QLockFile lock(lockFilePath(m_serverName));
+    lock.setStaleLockTime(0); // only a dead owner makes the lock stale
+    const bool locked = lock.tryLock(timeoutMs);
+    m_role = decide(mouseCode, timeoutMs, locked);
+    return m_role;
+}
+
+SingleInstance::Role SingleInstance::decide(int mouseCode, int timeoutMs, bool locked)
+{
+    QLocalSocket::LocalSocketError error = QLocalSocket::UnknownSocketError;
+    if (sendToRunning(mouseCode, timeoutMs, &error))
+        return Role::Secondary;
+
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    if (m_server->listen(m_serverName))
+        return Role::Primary;
+
+    // A socket nobody accepts on is left over from a crashed instance. Remove it
+    // only while holding the start lock, so no other start is becoming primary.
+    const bool stale = locked && error == QLocalSocket::ConnectionRefusedError &&
+                       m_server->serverError() == QAbstractSocket::AddressInUseError;
+    if (stale && QLocalServer::removeServer(m_serverName) && m_server->listen(m_serverName))
+        return Role::Primary;
+    delete m_server;
+    m_server = nullptr;
+    return Role::Failed;
+}
+
+bool SingleInstance::sendToRunning(int mouseCode, int timeoutMs, QLocalSocket::LocalSocketError *error)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(timeoutMs)) {
+        *error = socket.error();
+        return false;
+    }
+    const QByteArray message = encodeMessage(ActivationMessage, mouseCode);
+    const bool sent = socket.write(message) == message.size() && socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    *error = socket.error();
+    return sent;
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessages(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            readMessages(socket);
+            socket->deleteLater();
+        });
+        readMessages(socket);
+    }
+}
+
+void SingleInstance::readMessages(QLocalSocket *socket)
+{
+    while (socket->bytesAvailable() >= MessageSize) {
+        QDataStream stream(socket->read(MessageSize));
+        stream.setByteOrder(QDataStream::BigEndian);
+        qint32 message = 0;
+        qint32 mouseCode = 0;
+        stream >> message >> mouseCode;
+        emit messageReceived(message, mouseCode);
+    }
+}
+
+} // namespace platform
