@@ -52,7 +52,8 @@ QString SingleInstance::defaultServerName()
 
 SingleInstance::Role SingleInstance::start(int mouseCode, int timeoutMs)
 {
-    Q_ASSERT(m_role == Role::Undecided);
+    if (m_role != Role::Undecided)
+        return m_role;
     QLockFile lock(lockFilePath(m_serverName));
     lock.setStaleLockTime(0); // only a dead owner makes the lock stale
     const bool locked = lock.tryLock(timeoutMs);

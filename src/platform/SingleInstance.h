@@ -38,7 +38,8 @@ public:
 
     // Connects to a running instance first and sends it ActivationMessage with
     // mouseCode; otherwise becomes the listening instance. Waits at most about
-    // timeoutMs for the other instance or the start lock. Call once.
+    // timeoutMs for the other instance or the start lock. Later calls return the
+    // role decided by the first call and do nothing else.
     Role start(int mouseCode = LeftButtonDown, int timeoutMs = 2000);
 
     [[nodiscard]] Role role() const { return m_role; }

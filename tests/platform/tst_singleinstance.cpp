@@ -94,6 +94,9 @@ private slots:
         QTRY_COMPARE(received.size(), 2);
         QCOMPARE(received[1][1].toInt(), platform::LeftButtonDown);
         QCOMPARE(first.role(), Role::Primary);
+        QCOMPARE(second.start(code), Role::Secondary); // decided once, nothing sent again
+        QTest::qWait(50);
+        QCOMPARE(received.size(), 2);
     }
 
     void secondProcessActivatesFirst()
