@@ -1,0 +1,280 @@
+#include "engine/Cursor.h"
+
+#include "engine/FieldLookup.h"
+
+using namespace Qt::StringLiterals;
+
+namespace engine {
+
+namespace {
+
+// The values a filter sees: the cursor's fields of one row.
+template <typename Read> class FilterRow : public RowAccess {
+public:
+    explicit FilterRow(Read read) : m_read(std::move(read)) {}
+    void setRow(Row row) { m_row = row; }
+    Value value(int field) override { return m_read(m_row, field); }
+
+private:
+    Read m_read;
+    Row m_row = 0;
+};
+
+bool sameValue(const Value &a, const Value &b)
+{
+    if (isBlank(a) || isBlank(b))
+        return isBlank(a) && isBlank(b);
+    if (const auto c = ValueConversion::compare(a, b))
+        return *c == 0;
+    if (std::holds_alternative<QString>(a) || std::holds_alternative<QString>(b))
+        return ValueConversion::text(a) == ValueConversion::text(b);
+    return false;
+}
+
+} // namespace
+
+Cursor::Cursor(std::shared_ptr<TableState> table, OpenMode mode) : m_lease(std::move(table), mode) {}
+
+Cursor::~Cursor() = default;
+
+int Cursor::fieldIndex(QStringView name) const
+{
+    return findField(m_fields, name);
+}
+
+bool Cursor::sync(bool lookForChanges)
+{
+    if (lookForChanges)
+        table().source().refresh();
+    std::shared_ptr<TableSnapshot> snapshot = table().currentSnapshot();
+    if (!m_stale && snapshot == m_snapshot && table().indexVersion() == m_seenIndexVersion)
+        return false;
+    rebuild(std::move(snapshot));
+    return true;
+}
+
+void Cursor::rebuild(std::shared_ptr<TableSnapshot> snapshot)
+{
+    const std::optional<RecordId> current = currentId();
+    m_seenIndexVersion = table().indexVersion();
+    m_stale = false;
+    m_snapshot = std::move(snapshot);
+    m_rows = applyFilter(orderedRows(m_snapshot));
+    goToId(current, m_pos);
+}
+
+std::vector<Row> Cursor::applyFilter(std::vector<Row> rows)
+{
+    if (!m_filtered || !m_filter)
+        return rows;
+    TableSnapshot &snapshot = *m_snapshot;
+    FilterRow access([this, &snapshot](Row row, int field) { return rowValue(snapshot, row, field, true); });
+    std::vector<Row> kept;
+    for (Row row : rows) {
+        access.setRow(row);
+        if (m_filter->matches(access))
+            kept.push_back(row);
+    }
+    return kept;
+}
+
+void Cursor::goToId(std::optional<RecordId> id, qint64 fallback)
+{
+    qint64 pos = std::clamp<qint64>(fallback, 0, std::max<qint64>(qint64(m_rows.size()) - 1, 0));
+    if (id) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_snapshot->id(m_rows[i]) == *id) {
+                pos = qint64(i);
+                break;
+            }
+        }
+    }
+    m_bof = m_rows.empty() || (m_bof && pos == 0);
+    m_eof = m_rows.empty() || (m_eof && pos == qint64(m_rows.size()) - 1);
+    m_pos = pos;
+}
+
+void Cursor::land(qint64 position)
+{
+    m_pos = std::max<qint64>(position, 0);
+    m_bof = false;
+    m_eof = false;
+}
+
+qint64 Cursor::recordCount()
+{
+    sync(true);
+    return qint64(m_rows.size());
+}
+
+bool Cursor::first()
+{
+    sync(true);
+    land(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    return !m_rows.empty();
+}
+
+bool Cursor::last()
+{
+    sync(true);
+    land(qint64(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+    return !m_rows.empty();
+}
+
+bool Cursor::next()
+{
+    sync(false);
+    if (m_pos + 1 >= qint64(m_rows.size())) {
+        m_eof = true;
+        return false;
+    }
+    land(m_pos + 1);
+    return true;
+}
+
+bool Cursor::prior()
+{
+    sync(false);
+    if (m_pos <= 0 || m_rows.empty()) {
+        m_bof = true;
+        return false;
+    }
+    land(m_pos - 1);
+    return true;
+}
+
+bool Cursor::moveTo(qint64 position)
+{
+    sync(false);
+    if (position < 0 || position >= qint64(m_rows.size()))
+        return false;
+    land(position);
+    return true;
+}
+
+std::optional<RecordId> Cursor::currentId() const
+{
+    if (!m_snapshot || m_rows.empty())
+        return std::nullopt;
+    return m_snapshot->id(m_rows[size_t(m_pos)]);
+}
+
+Value Cursor::value(int field)
+{
+    sync(false);
+    return valueAt(m_pos, field);
+}
+
+Value Cursor::valueAt(qint64 position, int field)
+{
+    sync(false);
+    if (position < 0 || position >= qint64(m_rows.size()) || field < 0 || field >= int(m_fields.size()))
+        return {};
+    return rowValue(*m_snapshot, m_rows[size_t(position)], field, false);
+}
+
+Record Cursor::record()
+{
+    Record result;
+    result.reserve(m_fields.size());
+    for (int field = 0; field < int(m_fields.size()); ++field)
+        result.push_back(value(field));
+    return result;
+}
+
+bool Cursor::matchesAt(Row row, int field, const Value &value)
+{
+    return sameValue(rowValue(*m_snapshot, row, field, true), value);
+}
+
+bool Cursor::locate(const QString &field, const Value &value)
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw Error(Error::Category::NotFound, u"Unknown field \"%1\""_s.arg(field));
+    sync(true);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (matchesAt(m_rows[i], index, value)) {
+            land(qint64(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Cursor::setFilter(const QString &text)
+{
+    std::optional<FilterExpression> filter;
+    if (!text.trimmed().isEmpty())
+        filter.emplace(text, m_fields);
+    m_filter = std::move(filter);
+    m_filterText = text;
+    m_stale = true;
+    first();
+}
+
+void Cursor::setFiltered(bool on)
+{
+    m_filtered = on;
+    m_stale = true;
+    first();
+}
+
+void Cursor::requireLive() const
+{
+    if (!isLive())
+        throw Error(Error::Category::Unsupported, u"The result of this query cannot be changed"_s);
+}
+
+RecordId Cursor::insert(const Record &record)
+{
+    requireLive();
+    const RecordId id = table().source().insert(record);
+    m_stale = true;
+    sync(false);
+    goToId(id, m_pos);
+    return id;
+}
+
+void Cursor::update(const Record &record)
+{
+    requireLive();
+    const std::optional<RecordId> id = currentId();
+    if (!id)
+        throw Error(Error::Category::NotFound, u"There is no current record to change"_s);
+    table().source().update(*id, record);
+    m_stale = true;
+    sync(false);
+}
+
+void Cursor::remove()
+{
+    requireLive();
+    const std::optional<RecordId> id = currentId();
+    if (!id)
+        throw Error(Error::Category::NotFound, u"There is no current record to delete"_s);
+    table().source().remove(*id);
+    m_stale = true;
+    sync(false);
+}
+
+void Cursor::flush()
+{
+    table().source().flush();
+}
+
+bool Cursor::refresh()
+{
+    return sync(true);
+}
+
+quint64 Cursor::changeCount() const
+{
+    return m_lease->source().changeCount();
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Table.h"
+#include "engine/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace engine {
+
+// The records of one table as the query half of the engine sees them. Table files are read
+// through a Table (TableStorage); tests and the fuzz targets use MemoryTable. Every failure is
+// thrown as engine::Error. Not thread-safe.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    [[nodiscard]] virtual const QString &path() const = 0;
+    [[nodiscard]] virtual OpenMode mode() const = 0;
+    [[nodiscard]] virtual const std::vector<FieldDef> &fields() const = 0;
+    [[nodiscard]] virtual int keyFieldCount() const = 0;
+
+    // Looks for another process's change; true when the source reloaded.
+    virtual bool refresh() = 0;
+    // Grows with every change of the records or the layout, by this or another process.
+    [[nodiscard]] virtual quint64 changeCount() const = 0;
+
+    // All record ids in table order (key order for keyed tables, insertion order otherwise).
+    [[nodiscard]] virtual std::vector<RecordId> recordIds() = 0;
+    // One field of one record; Error(NotFound) when the record is gone.
+    [[nodiscard]] virtual Value value(RecordId id, int fieldIndex) = 0;
+
+    // Writes with the rules of Table: Autoinc fields are assigned, values must fit their fields
+    // (Error(Constraint) otherwise, nothing written).
+    virtual RecordId insert(const Record &record) = 0;
+    virtual void update(RecordId id, const Record &record) = 0;
+    virtual void remove(RecordId id) = 0;
+    // Appends columns; Error(Constraint) when a name exists already in any letter case.
+    virtual void addFields(const std::vector<FieldDef> &fields) = 0;
+    virtual void flush() = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/BoundExpression.h"
+#include "engine/TableSnapshot.h"
+
+namespace engine {
+
+// A SELECT bound to the fields of its table: the result fields (named as selected or by AS,
+// with type and size), the WHERE condition and the ORDER BY keys. ORDER BY names a column of
+// the table or, failing that, a result name given by AS.
+class SelectPlan {
+public:
+    // Error(NotFound) for unknown columns, Error(Syntax) for type faults (see BoundExpression).
+    SelectPlan(const sql::Select &select, const std::vector<FieldDef> &tableFields, const QString &source);
+
+    [[nodiscard]] const std::vector<FieldDef> &fields() const { return m_fields; }
+    // True for "SELECT *": result fields are the table's, so rows can be written back.
+    [[nodiscard]] bool isStar() const { return m_star; }
+
+    // The rows of snapshot that pass WHERE, in ORDER BY order (table order without it).
+    [[nodiscard]] std::vector<Row> run(TableSnapshot &snapshot) const;
+    // Value of result field for one row; bulk reads whole columns into the snapshot's cache.
+    [[nodiscard]] Value value(TableSnapshot &snapshot, Row row, int field, bool bulk = false) const;
+
+private:
+    struct OrderKey {
+        int tableField = -1;  // a column of the table, or
+        int resultField = -1; // a computed result field
+        bool descending = false;
+    };
+
+    std::vector<Row> filteredRows(TableSnapshot &snapshot) const;
+
+    bool m_star = false;
+    std::vector<FieldDef> m_fields;
+    std::vector<std::unique_ptr<BoundExpression>> m_items; // empty for "*"
+    std::unique_ptr<BoundExpression> m_where;
+    std::vector<OrderKey> m_order;
+};
+
+} // namespace engine

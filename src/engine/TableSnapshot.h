@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/RowSource.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace engine {
+
+// Position of a record in a TableSnapshot's table order.
+using Row = quint32;
+
+// The records of a table at one change count: their ids in table order, and on demand the
+// values of whole columns, read once and kept (so that WHERE, ORDER BY, filters and sort
+// indexes decode each value at most once). The RowSource must outlive the snapshot.
+// A record removed by another process after the snapshot was taken reads as blank.
+class TableSnapshot {
+public:
+    TableSnapshot(RowSource &source, quint64 changeCount);
+
+    [[nodiscard]] quint64 changeCount() const { return m_changeCount; }
+    [[nodiscard]] Row size() const { return Row(m_ids.size()); }
+    [[nodiscard]] const std::vector<RecordId> &ids() const { return m_ids; }
+    [[nodiscard]] RecordId id(Row row) const { return m_ids[row]; }
+    [[nodiscard]] const std::vector<FieldDef> &fields() const { return m_source->fields(); }
+
+    // Every row's value of one field (read on first use). Precondition: 0 <= field < fields().
+    [[nodiscard]] const std::vector<Value> &column(int field);
+    // One value: from the column when it is read already, else straight from the source.
+    [[nodiscard]] Value value(Row row, int field);
+    // Row of a record id; nullopt when the record is not in the snapshot.
+    [[nodiscard]] std::optional<Row> rowOf(RecordId id);
+
+private:
+    RowSource *m_source;
+    quint64 m_changeCount;
+    std::vector<RecordId> m_ids;
+    std::vector<std::optional<std::vector<Value>>> m_columns;
+    std::unordered_map<RecordId, Row> m_rowOfId;
+};
+
+} // namespace engine
