@@ -3,10 +3,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -233,6 +235,53 @@ private slots:
             prompts.message({PromptKind::Error, {}, u"Fehler"_qs, PromptButtons::YesNo, 113});
         QCOMPARE(answer, PromptAnswer::Yes);
         QCOMPARE(helpTopics, QList<int>{113});
+    }
+
+    void saveDialogTakesFilterAndSuffix_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // relative to the start folder; empty = cancelled
+        QTest::newRow("suffix added") << true << u"export"_qs << u"export.txt"_qs;
+        QTest::newRow("suffix kept") << true << u"liste.txt"_qs << u"liste.txt"_qs;
+        QTest::newRow("cancelled") << false << u"export"_qs << QString();
+    }
+
+    void saveDialogTakesFilterAndSuffix()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        FileRequest request;
+        request.caption = u"Exportdatei im Excel-Format speichern unter..."_qs;
+        request.folder = dir.path();
+        request.filter = u"Excel-Format  (*.txt)|*.txt"_qs;
+        request.defaultSuffix = u"txt"_qs;
+        request.confirmOverwrite = false;
+        QStringList seenFilters;
+        QString seenCaption;
+        bool confirmsOverwrite = true;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            seenFilters = dialog->nameFilters();
+            seenCaption = dialog->windowTitle();
+            confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(typed);
+            QDialog *asDialog = dialog; // QFileDialog::accept() is protected
+            accept ? asDialog->accept() : asDialog->reject();
+        });
+        QtPrompts prompts;
+        const std::optional<QString> chosen = prompts.saveFileName(request);
+        // QFileDialog collapses runs of blanks in filter names.
+        QCOMPARE(seenFilters, QStringList{u"Excel-Format (*.txt)"_qs});
+        QCOMPARE(seenCaption, request.caption);
+        QVERIFY(!confirmsOverwrite);
+        if (expected.isEmpty())
+            QVERIFY(!chosen);
+        else
+            QCOMPARE(chosen, std::optional<QString>(QDir(dir.path()).filePath(expected)));
     }
 
     void fakeAnswersInOrder()
