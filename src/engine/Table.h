@@ -16,6 +16,7 @@ enum class OpenMode { Shared, Exclusive };
 // field it is that key value; otherwise an engine-assigned number. Never reused within a session.
 using RecordId = qint64;
 
+class FileSystem;
 class TableStore;
 
 // One Paradox table (.db with its .px and .mb) opened by this process. Not thread-safe: use one
@@ -38,6 +39,14 @@ public:
     // Deletes .db, .px, .mb and the journal of the table. Error(Locked) if it is open elsewhere.
     static void removeFiles(const QString &dbPath);
     [[nodiscard]] static bool exists(const QString &dbPath);
+
+    // The same on another file system (tests: in memory, with injected faults). `fs` must outlive
+    // the returned table.
+    static void create(FileSystem &fs, const QString &dbPath, const std::vector<FieldDef> &fields,
+                       int keyFieldCount);
+    static std::unique_ptr<Table> open(FileSystem &fs, const QString &dbPath,
+                                       OpenMode mode = OpenMode::Shared);
+    static void removeFiles(FileSystem &fs, const QString &dbPath);
 
     ~Table(); // closes; never throws
     Table(const Table &) = delete;
@@ -69,6 +78,9 @@ public:
     RecordId insert(const Record &record);
     void update(RecordId id, const Record &record); // Autoinc fields keep their value
     void remove(RecordId id);
+    // Inserts several records in one durable, atomic write (all or none); returns their ids in
+    // order. Much faster than single inserts for bulk loading.
+    std::vector<RecordId> insertMany(const std::vector<Record> &records);
     // Appends columns; existing records get blank values. Error(Constraint) when a name exists
     // already (compared without letter case). Needs no other process to have the table open
     // (Error(Locked) otherwise).

@@ -1,0 +1,182 @@
+#include "engine/Journal.h"
+
+#include "engine/ByteOrder.h"
+#include "engine/Error.h"
+#include "engine/FileSystem.h"
+
+#include <array>
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[] = "TRMXJRN1";
+constexpr int kFixedHeader = 8 + 4 + 8 + 4 + 4 + 3 * 8;
+constexpr int kEntryHead = 1 + 8 + 4;
+constexpr int kMaxIdentity = 64;
+
+const std::array<quint32, 256> &crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+struct Parsed {
+    bool valid = false;
+    Journal::Sizes sizes{};
+    QByteArray identity;
+    std::vector<Journal::Entry> entries;
+};
+
+Parsed parse(const QByteArray &data)
+{
+    Parsed out;
+    if (data.size() < kFixedHeader + 4 || !data.startsWith(QByteArrayView(kMagic, 8)))
+        return out;
+    const char *p = data.constData();
+    const quint32 count = bytes::le32(p + 8);
+    const quint64 payloadSize = bytes::le64(p + 12);
+    const quint32 payloadCrc = bytes::le32(p + 20);
+    const quint32 idSize = bytes::le32(p + 24);
+    if (idSize > kMaxIdentity)
+        return out;
+    const qsizetype headerSize = kFixedHeader + qsizetype(idSize) + 4;
+    if (data.size() < headerSize ||
+        Journal::crc32(QByteArrayView(p, headerSize - 4)) != bytes::le32(p + headerSize - 4))
+        return out;
+    if (payloadSize != quint64(data.size() - headerSize))
+        return out;
+    const QByteArrayView payload(p + headerSize, qsizetype(payloadSize));
+    if (Journal::crc32(payload) != payloadCrc)
+        return out;
+    for (int i = 0; i < 3; ++i)
+        out.sizes[size_t(i)] = qint64(bytes::le64(p + 28 + 8 * i));
+    out.identity = QByteArray(p + kFixedHeader, idSize);
+    qsizetype pos = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        if (pos + kEntryHead > payload.size())
+            return out;
+        const int role = uchar(payload[pos]);
+        const qint64 offset = qint64(bytes::le64(payload.data() + pos + 1));
+        const quint32 len = bytes::le32(payload.data() + pos + 9);
+        pos += kEntryHead;
+        if (role > 2 || offset < 0 || qint64(len) > payload.size() - pos)
+            return out;
+        out.entries.push_back({Journal::Role(role), offset, QByteArray(payload.data() + pos, len)});
+        pos += len;
+    }
+    out.valid = pos == payload.size();
+    return out;
+}
+
+} // namespace
+
+Journal::Journal(FileSystem &fs, QString path) : m_fs(fs), m_path(std::move(path)) {}
+
+QString Journal::pathFor(const QString &dbPath)
+{
+    return dbPath + QStringLiteral("-journal");
+}
+
+bool Journal::exists() const
+{
+    return m_fs.exists(m_path);
+}
+
+quint32 Journal::crc32(QByteArrayView data, quint32 crc)
+{
+    const auto &table = crcTable();
+    crc = ~crc;
+    for (const char c : data)
+        crc = table[(crc ^ uchar(c)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void Journal::write(const QByteArray &identity, const Sizes &sizes, const std::vector<Entry> &entries)
+{
+    QByteArray payload;
+    for (const Entry &e : entries) {
+        char head[kEntryHead];
+        head[0] = char(e.role);
+        bytes::putLe64(head + 1, quint64(e.offset));
+        bytes::putLe32(head + 9, quint32(e.original.size()));
+        payload.append(head, kEntryHead);
+        payload.append(e.original);
+    }
+    const QByteArray id = identity.left(kMaxIdentity);
+    QByteArray header(kFixedHeader + id.size() + 4, '\0');
+    char *p = header.data();
+    std::copy_n(kMagic, 8, p);
+    bytes::putLe32(p + 8, quint32(entries.size()));
+    bytes::putLe64(p + 12, quint64(payload.size()));
+    bytes::putLe32(p + 20, crc32(payload));
+    bytes::putLe32(p + 24, quint32(id.size()));
+    for (int i = 0; i < 3; ++i)
+        bytes::putLe64(p + 28 + 8 * i, quint64(sizes[size_t(i)]));
+    std::copy_n(id.constData(), id.size(), p + kFixedHeader);
+    bytes::putLe32(p + header.size() - 4, crc32(QByteArrayView(p, header.size() - 4)));
+    try {
+        auto file = m_fs.open(m_path, OpenFlag::Create);
+        file->write(0, header + payload);
+        file->sync();
+        m_fs.syncFolderOf(m_path);
+    } catch (const Error &) {
+        try {
+            m_fs.remove(m_path);
+        } catch (const Error &) {
+            // An unsynced journal is recognised as incomplete by recover().
+        }
+        throw;
+    }
+}
+
+void Journal::remove()
+{
+    m_fs.remove(m_path);
+    m_fs.syncFolderOf(m_path);
+}
+
+bool Journal::recover(const Files &files, const QByteArray &identity)
+{
+    if (!m_fs.exists(m_path))
+        return false;
+    QByteArray data;
+    {
+        auto file = m_fs.open(m_path, OpenFlag::ReadOnly);
+        data = file->readExactly(0, file->size());
+    }
+    const Parsed parsed = parse(data);
+    if (!parsed.valid || parsed.identity != identity.left(kMaxIdentity)) {
+        remove();
+        return false;
+    }
+    for (const Entry &e : parsed.entries) {
+        File *file = files[size_t(e.role)];
+        if (!file)
+            throw Error(Error::Category::Io,
+                        QStringLiteral("%1: needed to undo an interrupted write, but the file is missing")
+                            .arg(m_path));
+        file->write(e.offset, e.original);
+    }
+    for (int i = 0; i < 3; ++i) {
+        File *file = files[size_t(i)];
+        if (file && parsed.sizes[size_t(i)] >= 0) {
+            if (file->size() != parsed.sizes[size_t(i)])
+                file->truncate(parsed.sizes[size_t(i)]);
+            file->sync();
+        }
+    }
+    remove();
+    return true;
+}
+
+} // namespace engine

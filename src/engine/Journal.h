@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+class File;
+class FileSystem;
+
+// The rollback journal of one table: "<table>.db-journal" beside the .db (a name no copy mask
+// for table files matches). Before a write changes any byte of the .db, .px or .mb, the original
+// bytes of every range it will overwrite and the original file sizes are written to the journal
+// and synced (file and folder). Deleting the journal is the commit point.
+//
+//                      write()                   (caller changes and syncs the files)
+//   [no journal] ----------------> [journal ready] -------------------------+
+//        ^   ^                          |                                   |
+//        |   | remove()                 | rollback() on a failed write      | crash / kill
+//        |   +--------------------------+---------------------------+       v
+//        |                                                          |  [hot journal]
+//        +----------------- recover() on the next open/access ------+-------+
+//
+// - write(): from "no journal" to "journal ready". If it fails, the partial journal is removed
+//   (the files were not touched yet) and the error is thrown.
+// - remove(): the commit; from "journal ready" back to "no journal". Syncs the folder.
+// - A crash or kill while the journal exists leaves a hot journal. recover() (with the table's
+//   write lock held) puts the original bytes back, cuts the files to their original sizes,
+//   syncs them and removes the journal. Running it again after a crash inside it is harmless.
+// - A journal that is incomplete (checksums do not match) was never synced, so the files are
+//   unchanged: recover() just removes it. A journal written for another file with the same name
+//   (identity differs, e.g. the table was deleted and created anew) is removed as stale.
+//
+// Layout (little-endian): magic "TRMXJRN1", u32 entry count, u64 payload size, u32 payload CRC-32,
+// u32 identity size, 3 x i64 original sizes (.db, .px, .mb; -1 = not part), identity bytes,
+// u32 CRC-32 of all header bytes before it; then the entries: u8 file (0 .db, 1 .px, 2 .mb),
+// u64 offset, u32 length, original bytes.
+class Journal {
+public:
+    enum Role { Db = 0, Px = 1, Mb = 2 };
+    struct Entry {
+        Role role;
+        qint64 offset;
+        QByteArray original;
+    };
+    using Files = std::array<File *, 3>; // .db, .px, .mb; null when absent
+    using Sizes = std::array<qint64, 3>;
+
+    Journal(FileSystem &fs, QString path);
+
+    [[nodiscard]] const QString &path() const { return m_path; }
+    [[nodiscard]] static QString pathFor(const QString &dbPath);
+    [[nodiscard]] bool exists() const;
+
+    // Writes the journal durably. Throws Error(Io); nothing is left behind then.
+    void write(const QByteArray &identity, const Sizes &sizes, const std::vector<Entry> &entries);
+    // Commits: removes the journal and syncs the folder. Throws Error(Io).
+    void remove();
+    // Rolls back a hot journal into `files` (opened for writing). Returns true when it restored
+    // data, false when there was no journal or it was incomplete or stale (then it is removed).
+    // Throws Error(Io) when the restore fails (the journal stays hot).
+    bool recover(const Files &files, const QByteArray &identity);
+
+    [[nodiscard]] static quint32 crc32(QByteArrayView data, quint32 crc = 0);
+
+private:
+    FileSystem &m_fs;
+    QString m_path;
+};
+
+} // namespace engine

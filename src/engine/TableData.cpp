@@ -1,0 +1,449 @@
+#include "engine/TableData.h"
+
+#include "engine/ByteOrder.h"
+#include "engine/Error.h"
+#include "engine/FieldCodec.h"
+#include "engine/FileSystem.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr int kBlockHeader = 6;
+constexpr int kMaxBlocks = 65535;
+
+[[noreturn]] void corrupt(const QString &file, const QString &what)
+{
+    throw Error(Error::Category::Corrupt, QStringLiteral("%1: %2").arg(file, what));
+}
+
+} // namespace
+
+TableData::TableData(DbHeader header) : m_header(std::move(header)) {}
+
+TableData TableData::load(File &file, RecordId &nextId)
+{
+    TableData d;
+    d.m_header = DbHeader::read(file);
+    const DbHeader &h = d.m_header;
+    const QString &name = file.path();
+    const qint64 size = file.size();
+    d.m_fileBlocks = h.fileBlocks();
+    const qint64 declared = qint64(d.m_fileBlocks) * h.blockSize();
+    const qint64 dataBytes = qMin(declared, size - h.headerSize());
+    if (size - h.headerSize() > declared)
+        d.m_problems << QStringLiteral("%1: %2 bytes after the last block")
+                            .arg(name)
+                            .arg(size - h.headerSize() - declared);
+    d.m_blocks = QByteArray(declared, '\0');
+    if (dataBytes > 0 && file.read(h.headerSize(), d.m_blocks.data(), dataBytes) != dataBytes)
+        corrupt(name, QStringLiteral("file changed while it was read"));
+    d.m_ids.resize(size_t(d.m_fileBlocks));
+    d.loadChain(name, qMax<qint64>(dataBytes, 0), nextId);
+    return d;
+}
+
+void TableData::loadChain(const QString &name, qint64 dataBytes, RecordId &nextId)
+{
+    const int rs = m_header.recordSize();
+    const int cap = capacity();
+    std::vector<bool> inChain(size_t(m_fileBlocks) + 1, false);
+    int block = m_header.firstBlock();
+    int previous = 0;
+    if (block != 0 && m_fileBlocks == 0)
+        corrupt(name, QStringLiteral("first block %1 but the file has no blocks").arg(block));
+    while (block != 0) {
+        if (block < 1 || block > m_fileBlocks)
+            corrupt(name, QStringLiteral("block link %1 outside 1..%2 (after block %3)")
+                              .arg(block)
+                              .arg(m_fileBlocks)
+                              .arg(previous));
+        if (inChain[size_t(block)])
+            corrupt(name, QStringLiteral("block chain loops back to block %1").arg(block));
+        inChain[size_t(block)] = true;
+        const qint16 area = qint16(bytes::le16(blockPtr(block) + 4));
+        if (area < -rs || area > (cap - 1) * rs || (area + rs) % rs != 0)
+            corrupt(
+                name,
+                QStringLiteral(
+                    "block %1: record area size %2 is not a multiple of the record size %3 within the block")
+                    .arg(block)
+                    .arg(area)
+                    .arg(rs));
+        const int count = (area + rs) / rs;
+        const qint64 end = qint64(block - 1) * m_header.blockSize() + kBlockHeader + qint64(count) * rs;
+        if (end > dataBytes)
+            corrupt(name, QStringLiteral("block %1 lies past the end of the file").arg(block));
+        if (prev(block) != previous)
+            m_problems << QStringLiteral("%1: block %2 links back to %3 instead of %4")
+                              .arg(name)
+                              .arg(block)
+                              .arg(prev(block))
+                              .arg(previous);
+        for (int slot = 0; slot < count; ++slot) {
+            const RecordId id = idIsKey() ? keyId(record({block, slot})) : nextId++;
+            if (idIsKey() && (id <= 0 || m_blockOf.contains(id)))
+                corrupt(name, QStringLiteral("block %1 record %2: key %3 is blank or repeated")
+                                  .arg(block)
+                                  .arg(slot + 1)
+                                  .arg(id));
+            m_ids[size_t(block - 1)].push_back(id);
+            m_blockOf.insert(id, block);
+            m_maxId = qMax(m_maxId, id);
+        }
+        m_count += count;
+        ++m_used;
+        m_last = block;
+        previous = block;
+        block = next(block);
+    }
+    m_first = m_header.firstBlock();
+    if (m_last != m_header.lastBlock())
+        m_problems << QStringLiteral("%1: header names block %2 as last, the chain ends at %3")
+                          .arg(name)
+                          .arg(m_header.lastBlock())
+                          .arg(m_last);
+    if (m_count != qint64(m_header.numRecords()))
+        m_problems << QStringLiteral("%1: header counts %2 records, the blocks hold %3")
+                          .arg(name)
+                          .arg(m_header.numRecords())
+                          .arg(m_count);
+    if (m_used != m_header.usedBlocks())
+        m_problems << QStringLiteral("%1: header counts %2 blocks in use, the chain has %3")
+                          .arg(name)
+                          .arg(m_header.usedBlocks())
+                          .arg(m_used);
+    loadFreeList(name, inChain);
+}
+
+void TableData::loadFreeList(const QString &name, const std::vector<bool> &inChain)
+{
+    std::vector<bool> seen(inChain);
+    int block = m_header.firstFreeBlock();
+    while (block != 0) {
+        if (block < 1 || block > m_fileBlocks || seen[size_t(block)]) {
+            m_problems << QStringLiteral(
+                              "%1: free block list is broken at block %2; free blocks are not reused")
+                              .arg(name)
+                              .arg(block);
+            m_freeHead = 0;
+            return;
+        }
+        seen[size_t(block)] = true;
+        block = next(block);
+    }
+    m_freeHead = m_header.firstFreeBlock();
+}
+
+bool TableData::idIsKey() const
+{
+    return m_header.keyFieldCount() == 1 && m_header.fields().front().type == FieldType::AutoInc;
+}
+
+int TableData::keyBytes() const
+{
+    int n = 0;
+    for (int i = 0; i < m_header.keyFieldCount(); ++i)
+        n += FieldCodec::recordBytes(m_header.fields()[size_t(i)]);
+    return n;
+}
+
+RecordId TableData::keyId(const char *record) const
+{
+    return bytes::allZero(record, 4) ? 0 : FieldCodec::decodeInt(record, 4);
+}
+
+std::vector<RecordId> TableData::recordIds() const
+{
+    std::vector<RecordId> ids;
+    ids.reserve(size_t(m_count));
+    for (int b = m_first; b != 0; b = next(b)) {
+        const auto &blockIds = m_ids[size_t(b - 1)];
+        ids.insert(ids.end(), blockIds.begin(), blockIds.end());
+    }
+    return ids;
+}
+
+std::vector<int> TableData::chain() const
+{
+    std::vector<int> blocks;
+    for (int b = m_first; b != 0; b = next(b))
+        blocks.push_back(b);
+    return blocks;
+}
+
+std::optional<TableData::Location> TableData::locate(RecordId id) const
+{
+    const auto it = m_blockOf.constFind(id);
+    if (it == m_blockOf.constEnd())
+        return std::nullopt;
+    const auto &ids = m_ids[size_t(*it - 1)];
+    for (size_t slot = 0; slot < ids.size(); ++slot) {
+        if (ids[slot] == id)
+            return Location{*it, int(slot)};
+    }
+    return std::nullopt;
+}
+
+const char *TableData::record(Location at) const
+{
+    return blockPtr(at.block) + kBlockHeader + qsizetype(at.slot) * m_header.recordSize();
+}
+
+int TableData::blockCount(int block) const
+{
+    return int(m_ids[size_t(block - 1)].size());
+}
+
+char *TableData::blockPtr(int block)
+{
+    return m_blocks.data() + qsizetype(block - 1) * m_header.blockSize();
+}
+
+const char *TableData::blockPtr(int block) const
+{
+    return m_blocks.constData() + qsizetype(block - 1) * m_header.blockSize();
+}
+
+int TableData::next(int block) const
+{
+    return bytes::le16(blockPtr(block));
+}
+int TableData::prev(int block) const
+{
+    return bytes::le16(blockPtr(block) + 2);
+}
+
+void TableData::setLinks(int block, int nextBlock, int prevBlock)
+{
+    bytes::putLe16(blockPtr(block), quint16(nextBlock));
+    bytes::putLe16(blockPtr(block) + 2, quint16(prevBlock));
+    m_dirty.insert(block);
+}
+
+void TableData::setCount(int block, int count)
+{
+    bytes::putLe16(blockPtr(block) + 4, quint16(qint16((count - 1) * m_header.recordSize())));
+    m_dirty.insert(block);
+}
+
+int TableData::capacity() const
+{
+    return (m_header.blockSize() - kBlockHeader) / m_header.recordSize();
+}
+
+int TableData::allocateBlock()
+{
+    int block = m_freeHead;
+    if (block != 0) {
+        m_freeHead = next(block);
+    } else {
+        if (m_fileBlocks >= kMaxBlocks)
+            throw Error(Error::Category::Constraint,
+                        QStringLiteral("table is full (%1 blocks)").arg(kMaxBlocks));
+        block = ++m_fileBlocks;
+        m_blocks.resize(qsizetype(m_fileBlocks) * m_header.blockSize(), '\0');
+        m_ids.resize(size_t(m_fileBlocks));
+    }
+    std::memset(blockPtr(block), 0, size_t(m_header.blockSize()));
+    setCount(block, 0);
+    ++m_used;
+    return block;
+}
+
+void TableData::freeBlock(int block)
+{
+    std::memset(blockPtr(block), 0, size_t(m_header.blockSize()));
+    setLinks(block, m_freeHead, 0);
+    setCount(block, 0);
+    m_freeHead = block;
+    --m_used;
+}
+
+void TableData::unlink(int block)
+{
+    const int p = prev(block);
+    const int n = next(block);
+    if (p != 0)
+        setLinks(p, n, prev(p));
+    else
+        m_first = n;
+    if (n != 0)
+        setLinks(n, next(n), p);
+    else
+        m_last = p;
+}
+
+void TableData::linkAfter(int block, int after)
+{
+    if (after == 0) {
+        setLinks(block, 0, 0);
+        m_first = m_last = block;
+        return;
+    }
+    const int n = next(after);
+    setLinks(block, n, after);
+    setLinks(after, block, prev(after));
+    if (n != 0)
+        setLinks(n, next(n), block);
+    else
+        m_last = block;
+}
+
+TableData::Location TableData::insertPosition(const QByteArray &bytes) const
+{
+    if (m_last == 0)
+        return {};
+    if (!m_header.keyed())
+        return {m_last, blockCount(m_last)};
+    const int kb = keyBytes();
+    const int lastCount = blockCount(m_last);
+    if (lastCount > 0 && std::memcmp(record({m_last, lastCount - 1}), bytes.constData(), size_t(kb)) < 0)
+        return {m_last, lastCount}; // the usual case: a new highest key
+    int target = m_first;
+    for (int b = next(m_first); b != 0; b = next(b)) {
+        if (blockCount(b) > 0 && std::memcmp(record({b, 0}), bytes.constData(), size_t(kb)) > 0)
+            break;
+        target = b;
+    }
+    int lo = 0;
+    int hi = blockCount(target);
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = std::memcmp(record({target, mid}), bytes.constData(), size_t(kb));
+        if (c == 0)
+            throw Error(Error::Category::Constraint, QStringLiteral("key violation: the key exists already"));
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return {target, lo};
+}
+
+void TableData::moveRecords(int from, int fromSlot, int to, int toSlot, int n)
+{
+    const int rs = m_header.recordSize();
+    std::memmove(blockPtr(to) + kBlockHeader + qsizetype(toSlot) * rs,
+                 blockPtr(from) + kBlockHeader + qsizetype(fromSlot) * rs, size_t(n) * size_t(rs));
+}
+
+void TableData::insert(const QByteArray &bytes, RecordId id)
+{
+    Location at = insertPosition(bytes);
+    if (at.block == 0) {
+        at.block = allocateBlock();
+        linkAfter(at.block, 0);
+    } else if (blockCount(at.block) == capacity()) {
+        const int fresh = allocateBlock();
+        linkAfter(fresh, at.block);
+        const int count = blockCount(at.block);
+        if (at.slot < count || next(fresh) != 0) {
+            // Not an append at the very end: split half and half; the new record then goes to
+            // whichever half holds its place.
+            const int keep = (count + 1) / 2;
+            moveRecords(at.block, keep, fresh, 0, count - keep);
+            auto &ids = m_ids[size_t(at.block - 1)];
+            auto &moved = m_ids[size_t(fresh - 1)];
+            moved.assign(ids.begin() + keep, ids.end());
+            ids.resize(size_t(keep));
+            for (const RecordId m : moved)
+                m_blockOf[m] = fresh;
+            std::memset(blockPtr(at.block) + kBlockHeader + qsizetype(keep) * m_header.recordSize(), 0,
+                        size_t(count - keep) * size_t(m_header.recordSize()));
+            setCount(at.block, keep);
+            setCount(fresh, count - keep);
+            if (at.slot > keep)
+                at = {fresh, at.slot - keep};
+        } else {
+            at = {fresh, 0};
+        }
+    }
+    insertAt(at, bytes, id);
+}
+
+void TableData::insertAt(Location at, const QByteArray &bytes, RecordId id)
+{
+    auto &ids = m_ids[size_t(at.block - 1)];
+    const int count = int(ids.size());
+    moveRecords(at.block, at.slot, at.block, at.slot + 1, count - at.slot);
+    std::memcpy(blockPtr(at.block) + kBlockHeader + qsizetype(at.slot) * m_header.recordSize(),
+                bytes.constData(), size_t(m_header.recordSize()));
+    ids.insert(ids.begin() + at.slot, id);
+    m_blockOf.insert(id, at.block);
+    setCount(at.block, count + 1);
+    ++m_count;
+    m_maxId = qMax(m_maxId, id);
+}
+
+void TableData::replace(RecordId id, const QByteArray &bytes)
+{
+    const auto at = locate(id);
+    Q_ASSERT(at);
+    std::memcpy(blockPtr(at->block) + kBlockHeader + qsizetype(at->slot) * m_header.recordSize(),
+                bytes.constData(), size_t(m_header.recordSize()));
+    m_dirty.insert(at->block);
+}
+
+void TableData::remove(RecordId id)
+{
+    const auto at = locate(id);
+    Q_ASSERT(at);
+    auto &ids = m_ids[size_t(at->block - 1)];
+    const int count = int(ids.size());
+    const int rs = m_header.recordSize();
+    moveRecords(at->block, at->slot + 1, at->block, at->slot, count - at->slot - 1);
+    std::memset(blockPtr(at->block) + kBlockHeader + qsizetype(count - 1) * rs, 0, size_t(rs));
+    ids.erase(ids.begin() + at->slot);
+    m_blockOf.remove(id);
+    setCount(at->block, count - 1);
+    --m_count;
+    if (count > 1)
+        return;
+    const int block = at->block;
+    const int n = next(block);
+    if (block == m_first && n != 0) {
+        // The first block stays; the records of the second move into it and that block goes.
+        const int moving = blockCount(n);
+        moveRecords(n, 0, block, 0, moving);
+        auto &movedIds = m_ids[size_t(n - 1)];
+        ids = std::move(movedIds);
+        movedIds.clear();
+        for (const RecordId m : ids)
+            m_blockOf[m] = block;
+        setCount(block, moving);
+        unlink(n);
+        freeBlock(n);
+        return;
+    }
+    unlink(block);
+    freeBlock(block);
+}
+
+std::vector<TableData::IndexEntry> TableData::indexEntries() const
+{
+    std::vector<IndexEntry> entries;
+    const int kb = keyBytes();
+    for (int b = m_first; b != 0; b = next(b)) {
+        const int count = blockCount(b);
+        entries.push_back({count > 0 ? QByteArray(record({b, 0}), kb) : QByteArray(kb, '\0'), b, count});
+    }
+    return entries;
+}
+
+std::vector<int> TableData::prepareWrite(quint32 unixTime)
+{
+    m_header.setNumRecords(quint32(m_count));
+    m_header.setBlocks(m_used, m_fileBlocks, m_first, m_last, m_freeHead);
+    m_header.touch(unixTime);
+    return {m_dirty.begin(), m_dirty.end()};
+}
+
+QByteArray TableData::blockBytes(int block) const
+{
+    return QByteArray(blockPtr(block), m_header.blockSize());
+}
+
+} // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/DbHeader.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace engine {
+
+class File;
+using RecordId = qint64;
+
+// The records of one table held in memory as the raw bytes of the .db data blocks (about the
+// file size), decoded on demand. Data block layout (all words little-endian):
+//
+//   Off  Size  Field
+//   00   u16   next block in the chain (0 = last)
+//   02   u16   previous block in the chain (0 = first)
+//   04   i16   (records in the block - 1) x record size; -record size when empty
+//   06   ...   records, packed, in key order for keyed tables
+//
+// Blocks are chained from the header's first block; free blocks form a list through their next
+// word from the header's first free block. Changes are made in memory and remembered as dirty
+// blocks; the caller writes them out (through a journal) and then calls clearDirty().
+class TableData {
+public:
+    struct Location {
+        int block = 0;
+        int slot = 0;
+    };
+    struct IndexEntry {
+        QByteArray key;
+        int block = 0;
+        int count = 0;
+    };
+
+    // Reads and validates the whole .db file. Ids of a table keyed on one Autoinc field are the
+    // key values; other tables get ids counted up from nextId (advanced). Throws Error(Corrupt)
+    // or Error(Unsupported) naming the file. Inconsistencies that do not stop reading are kept
+    // as problems().
+    static TableData load(File &file, RecordId &nextId);
+    // A new, empty table image.
+    explicit TableData(DbHeader header);
+
+    [[nodiscard]] const DbHeader &header() const { return m_header; }
+    [[nodiscard]] DbHeader &header() { return m_header; }
+    [[nodiscard]] const QStringList &problems() const { return m_problems; }
+    [[nodiscard]] bool idIsKey() const;
+    [[nodiscard]] int keyBytes() const;
+
+    [[nodiscard]] qint64 recordCount() const { return m_count; }
+    [[nodiscard]] std::vector<RecordId> recordIds() const;
+    [[nodiscard]] std::vector<int> chain() const;
+    [[nodiscard]] std::optional<Location> locate(RecordId id) const;
+    [[nodiscard]] const char *record(Location at) const;
+    [[nodiscard]] int blockCount(int block) const;
+    [[nodiscard]] RecordId maxId() const { return m_maxId; }
+
+    // Inserts a record (recordSize bytes) with the given id: keyed tables at its key position,
+    // others at the end. Throws Error(Constraint) for a duplicate key or a full table.
+    void insert(const QByteArray &bytes, RecordId id);
+    // Replaces the bytes of a record whose key does not change.
+    void replace(RecordId id, const QByteArray &bytes);
+    void remove(RecordId id);
+
+    // One entry per chain block: the key of its first record, its number and record count.
+    [[nodiscard]] std::vector<IndexEntry> indexEntries() const;
+
+    // Writes the counters into the header bytes and returns the dirty data blocks.
+    [[nodiscard]] std::vector<int> prepareWrite(quint32 unixTime);
+    [[nodiscard]] QByteArray blockBytes(int block) const;
+    void clearDirty() { m_dirty.clear(); }
+
+private:
+    TableData() = default;
+    void loadChain(const QString &name, qint64 dataBytes, RecordId &nextId);
+    void loadFreeList(const QString &name, const std::vector<bool> &inChain);
+    [[nodiscard]] RecordId keyId(const char *record) const;
+
+    [[nodiscard]] char *blockPtr(int block);
+    [[nodiscard]] const char *blockPtr(int block) const;
+    [[nodiscard]] int next(int block) const;
+    [[nodiscard]] int prev(int block) const;
+    void setLinks(int block, int next, int prev);
+    void setCount(int block, int count);
+    [[nodiscard]] int capacity() const;
+    [[nodiscard]] int allocateBlock();
+    void freeBlock(int block);
+    void unlink(int block);
+    void linkAfter(int block, int after);
+    [[nodiscard]] Location insertPosition(const QByteArray &bytes) const;
+    void insertAt(Location at, const QByteArray &bytes, RecordId id);
+    void moveRecords(int from, int fromSlot, int to, int toSlot, int n);
+
+    DbHeader m_header;
+    QByteArray m_blocks;                      // data blocks 1..fileBlocks, contiguous
+    std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
+    QHash<RecordId, int> m_blockOf;
+    std::set<int> m_dirty;
+    QStringList m_problems;
+    qint64 m_count = 0;
+    int m_first = 0;
+    int m_last = 0;
+    int m_freeHead = 0;
+    int m_used = 0;
+    int m_fileBlocks = 0;
+    RecordId m_maxId = 0;
+};
+
+} // namespace engine

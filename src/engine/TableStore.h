@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/FileSystem.h"
+#include "engine/Journal.h"
+#include "engine/MemoFile.h"
+#include "engine/PrimaryIndex.h"
+#include "engine/Table.h"
+#include "engine/TableData.h"
+#include "engine/TableLock.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace engine {
+
+class Transaction;
+
+// The working part behind Table: the open files, the locks, the records in memory, and the
+// read and write protocols.
+//
+// Reading: in Shared mode every access first compares the .db header's change window with the
+// one last seen (one read of 0x78 bytes, no lock) and reloads when it differs. A reload takes
+// the shared access lock; when it finds a journal it rolls it back first under the exclusive
+// access lock (the writer that left it is gone, or it would hold that lock). Blob reads take the
+// shared access lock and repeat the check under it, because they read the .mb.
+// Writing: exclusive access lock, roll back a hot journal, reload if another process changed the
+// table, change the records in memory, then write through one Transaction (journal first). When
+// anything fails the records are reloaded from the files (which the journal restored).
+class TableStore {
+public:
+    static std::unique_ptr<TableStore> open(FileSystem &fs, const QString &dbPath, OpenMode mode);
+    static void create(FileSystem &fs, const QString &dbPath, const std::vector<FieldDef> &fields,
+                       int keyFieldCount);
+    static void removeFiles(FileSystem &fs, const QString &dbPath);
+    // The .px / .mb path beside a .db path, in the letter case of the .db extension (or of an
+    // existing file in the other case).
+    static QString companionPath(FileSystem &fs, const QString &dbPath, const char *extension);
+
+    ~TableStore();
+
+    [[nodiscard]] const QString &path() const { return m_dbPath; }
+    [[nodiscard]] OpenMode mode() const { return m_mode; }
+    [[nodiscard]] const std::vector<FieldDef> &fields() const { return m_data->header().fields(); }
+    [[nodiscard]] int keyFieldCount() const { return m_data->header().keyFieldCount(); }
+    [[nodiscard]] quint64 changeCount() const { return m_changeCount; }
+
+    bool refresh();
+    [[nodiscard]] qint64 recordCount();
+    [[nodiscard]] std::vector<RecordId> recordIds();
+    [[nodiscard]] Record read(RecordId id);
+    [[nodiscard]] Value value(RecordId id, int fieldIndex);
+    std::vector<RecordId> insert(const std::vector<Record> &records);
+    void update(RecordId id, const Record &record);
+    void remove(RecordId id);
+    void addFields(const std::vector<FieldDef> &fields);
+
+    // Every inconsistency found in the files (empty when the table is sound).
+    [[nodiscard]] QStringList check();
+
+private:
+    struct Prepared {
+        QByteArray bytes;
+        std::vector<QByteArray> blobs; // per field; only blob fields are used
+    };
+
+    TableStore(FileSystem &fs, QString dbPath, OpenMode mode);
+    void openFiles();
+    void loadAll();
+    void reload();
+    void recoverHotJournal();
+    [[nodiscard]] bool headerChanged();
+    [[nodiscard]] Journal::Files files() const;
+    void write(const std::function<void(Transaction &)> &change);
+    void finishWrite(Transaction &tx);
+    void ensureIndexFile();
+    void ensureMemoFile();
+    void requireWritableKey() const;
+
+    [[nodiscard]] TableData::Location locate(RecordId id) const;
+    [[nodiscard]] Prepared prepare(const Record &record) const;
+    [[nodiscard]] Value decode(TableData::Location at, int fieldIndex);
+    [[nodiscard]] QByteArray blobBytes(const char *record, int fieldIndex);
+    void storeBlobs(Transaction &tx, Prepared &p, const char *old);
+    void releaseBlobs(Transaction &tx, const char *record, const char *keep);
+
+    FileSystem &m_fs;
+    QString m_dbPath;
+    QString m_pxPath;
+    QString m_mbPath;
+    OpenMode m_mode;
+    bool m_writable = true;
+    std::unique_ptr<File> m_db;
+    std::unique_ptr<File> m_px;
+    std::unique_ptr<File> m_mb;
+    std::unique_ptr<TableLock> m_lock;
+    Journal m_journal;
+    std::optional<TableData> m_data;
+    std::optional<PrimaryIndex> m_index;
+    MemoFile m_memo;
+    QByteArray m_seenHeader;
+    quint64 m_changeCount = 0;
+    RecordId m_nextSyntheticId = 1;
+    bool m_stale = false;
+};
+
+} // namespace engine
