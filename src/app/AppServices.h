@@ -1,0 +1,32 @@
+#pragma once
+
+#include "calendar/Clock.h"
+#include "platform/WindowsVersion.h"
+
+#include <QString>
+
+namespace platform {
+class Prompts;
+class Shell;
+class Sound;
+class TrayIcon;
+class SpecialFolders;
+} // namespace platform
+
+// The operating-system services the main window and its pages use. main() fills it with
+// the real implementations; tests fill it with fakes. The main window does not own them:
+// every pointer must outlive the window.
+struct AppServices {
+    platform::Prompts *prompts = nullptr;
+    platform::Shell *shell = nullptr;
+    platform::Sound *sound = nullptr;
+    platform::TrayIcon *trayIcon = nullptr;
+    platform::SpecialFolders *specialFolders = nullptr;
+    const calendar::Clock *clock = &calendar::systemClock();
+    // The settings file (platform::SettingsKey); empty for the per-user default.
+    QString settingsFile;
+    // The folder of the executable, with trailing separator; empty for the real one.
+    QString programFolder;
+    // The operating system version the start-up decides by.
+    platform::WindowsVersion windowsVersion = platform::WindowsVersion::current();
+};
