@@ -55,7 +55,7 @@ bool Cursor::sync(bool lookForChanges)
 
 void Cursor::rebuild(std::shared_ptr<TableSnapshot> snapshot)
 {
-    const std::optional<RecordId> current = currentId();
+    const std::optional<RecordId> current = idAtPosition();
     m_seenIndexVersion = table().indexVersion();
     m_stale = false;
     m_snapshot = std::move(snapshot);
@@ -156,11 +156,23 @@ bool Cursor::moveTo(qint64 position)
     return true;
 }
 
-std::optional<RecordId> Cursor::currentId() const
+std::optional<RecordId> Cursor::idAtPosition() const
 {
     if (!m_snapshot || m_rows.empty())
         return std::nullopt;
     return m_snapshot->id(m_rows[size_t(m_pos)]);
+}
+
+std::optional<RecordId> Cursor::currentId()
+{
+    sync(false);
+    return idAtPosition();
+}
+
+qint64 Cursor::position()
+{
+    sync(false);
+    return m_rows.empty() ? -1 : m_pos;
 }
 
 Value Cursor::value(int field)

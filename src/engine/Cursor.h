@@ -41,7 +41,8 @@ public:
     bool prior(); // false when it did not move (bof set)
     // Moves to a 0-based position; false (and no move) when out of range.
     bool moveTo(qint64 position);
-    [[nodiscard]] qint64 position() const { return m_rows.empty() ? -1 : m_pos; }
+    // 0-based position of the current row; -1 when empty.
+    [[nodiscard]] qint64 position();
     [[nodiscard]] bool bof() const { return m_bof; }
     [[nodiscard]] bool eof() const { return m_eof; }
 
@@ -51,7 +52,7 @@ public:
     // A value of any row without moving (for grids); blank when position is out of range.
     [[nodiscard]] Value valueAt(qint64 position, int field);
     // Id of the current record; nullopt when empty.
-    [[nodiscard]] std::optional<RecordId> currentId() const;
+    [[nodiscard]] std::optional<RecordId> currentId();
 
     // Moves to the first row (in order) whose field equals value: texts exactly, numbers by
     // value (a number matches a text holding it), dates by day. false and no move when none.
@@ -104,6 +105,7 @@ private:
     void rebuild(std::shared_ptr<TableSnapshot> snapshot);
     [[nodiscard]] std::vector<Row> applyFilter(std::vector<Row> rows);
     void requireLive() const;
+    [[nodiscard]] std::optional<RecordId> idAtPosition() const;
     void land(qint64 position);
     void goToId(std::optional<RecordId> id, qint64 fallback);
     [[nodiscard]] bool matchesAt(Row row, int field, const Value &value);

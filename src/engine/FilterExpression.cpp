@@ -46,6 +46,7 @@ public:
     {
         m_prefix = op == Op::Equal && constant.size() >= 2 && constant.endsWith(u'*');
         m_folded = Collation::upper(m_prefix ? QStringView(constant).chopped(1) : QStringView(constant));
+        m_sortKey = Collation::sortKey(constant);
     }
     bool matches(RowAccess &row) const override
     {
@@ -55,8 +56,10 @@ public:
             return !m_prefix && m_op == Op::Equal && m_folded.isEmpty();
         if (m_prefix)
             return startsWithFolded(*text, m_folded);
-        const int c = compareFolded(*text, m_folded);
-        return m_op == Op::Equal ? c == 0 : (m_op == Op::GreaterEqual ? c >= 0 : c <= 0);
+        if (m_op == Op::Equal)
+            return compareFolded(*text, m_folded) == 0;
+        const int c = Collation::sortKey(*text).compare(m_sortKey);
+        return m_op == Op::GreaterEqual ? c >= 0 : c <= 0;
     }
     void collectFields(std::vector<int> &fields) const override { fields.push_back(m_field); }
 
@@ -64,7 +67,8 @@ private:
     int m_field;
     Op m_op;
     bool m_prefix = false;
-    QString m_folded;
+    QString m_folded;      // for = : the constant (without a final "*") in capitals
+    std::string m_sortKey; // for >= and <=
 };
 
 // A date or number column against a constant read as a date or number.

@@ -9,7 +9,8 @@ namespace engine {
 //   (Nachname = 'Mül*')   (GBS = '01.05*') OR (GBS = '1*.5*')
 //   (Geburtstag >= '14.12.1995') AND (Geburtstag <= '13.12.1996')
 // A doubled quote inside a constant stands for one. Rules of evaluation:
-// - text columns compare without letter case (ä equals Ä; ß stays ß);
+// - text columns compare without letter case (ä equals Ä; ß stays ß); >= and <= on text
+//   follow the German dictionary order of Collation (ä between a and b);
 // - with "=", a constant of at least two characters whose last character is "*" matches the
 //   values that begin with the characters before it; any other "*" is an ordinary character,
 //   so the constant "*" matches only the text "*";
