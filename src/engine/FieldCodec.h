@@ -22,7 +22,8 @@ public:
     // Empty when the definition is legal for a new table, else the fault.
     [[nodiscard]] static QString checkDefinition(const FieldDef &field);
 
-    // Decodes a non-blob field from its record bytes. All-zero bytes are blank. Throws
+    // Decodes a non-blob field from its record bytes. All-zero bytes are blank; a Bytes value is
+    // returned at the full field size (trailing zero bytes cannot be told from padding). Throws
     // Error(Corrupt) for bytes no valid table holds (date beyond 9999-12-31, time past midnight).
     [[nodiscard]] static Value decode(const FieldDef &field, const char *bytes, const CodePage &codePage);
     // Encodes a non-blob value into recordBytes(field) bytes at `out`. Blank values are zero bytes.

@@ -238,8 +238,15 @@ qint64 MemoFile::takeSpace(Transaction &tx, int chunks)
         m_blocks.erase(at);
         return at;
     }
-    const qint64 at = m_size;
-    m_size += qint64(chunks) * kChunk;
+    qint64 at = m_size;
+    if (!m_blocks.empty()) {
+        const auto last = std::prev(m_blocks.end());
+        if (last->second.type == 4 && last->first + qint64(last->second.chunks) * kChunk == m_size) {
+            at = last->first; // a free block at the end grows into the new space
+            m_blocks.erase(last);
+        }
+    }
+    m_size = at + qint64(chunks) * kChunk;
     if (m_size > qint64(0xFFFFFF00))
         throw Error(Error::Category::Constraint, QStringLiteral("%1: memo file is full").arg(m_path));
     return at;
@@ -350,6 +357,27 @@ void MemoFile::store(Transaction &tx, QByteArrayView data, int leader, FieldType
     putTrailer(out, leader, {place, quint32(stored.size()), mod});
 }
 
+void MemoFile::mergeFree(std::map<qint64, Block>::iterator it)
+{
+    // Neighbouring free blocks count as one; the headers on disk are rewritten when the space
+    // is handed out again.
+    const auto next = std::next(it);
+    if (next != m_blocks.end() && next->second.type == 4 &&
+        it->first + qint64(it->second.chunks) * kChunk == next->first &&
+        it->second.chunks + next->second.chunks <= kMaxChunks) {
+        it->second.chunks += next->second.chunks;
+        m_blocks.erase(next);
+    }
+    if (it != m_blocks.begin()) {
+        const auto prev = std::prev(it);
+        if (prev->second.type == 4 && prev->first + qint64(prev->second.chunks) * kChunk == it->first &&
+            prev->second.chunks + it->second.chunks <= kMaxChunks) {
+            prev->second.chunks += it->second.chunks;
+            m_blocks.erase(it);
+        }
+    }
+}
+
 void MemoFile::release(Transaction &tx, const char *field, int leader)
 {
     if (!usesMemoFile(field, leader))
@@ -367,6 +395,7 @@ void MemoFile::release(Transaction &tx, const char *field, int leader)
         bytes::putLe16(head.data() + 1, quint16(it->second.chunks));
         tx.write(Journal::Mb, offset, head);
         it->second.type = 4;
+        mergeFree(it);
     } else if (index < kSlots && it->second.type == 3) {
         QByteArray block = tx.read(Journal::Mb, offset, kChunk);
         const Slot s = slotAt(block.constData(), int(index));
@@ -382,6 +411,8 @@ void MemoFile::release(Transaction &tx, const char *field, int leader)
             it->second = Block{4, 1, 0, 0};
         }
         tx.write(Journal::Mb, offset, block);
+        if (it->second.type == 4)
+            mergeFree(it);
     }
 }
 

@@ -66,6 +66,7 @@ private:
     [[nodiscard]] quint16 nextModNumber(Transaction &tx);
     [[nodiscard]] quint32 storeLarge(Transaction &tx, QByteArrayView data, quint16 mod);
     [[nodiscard]] quint32 storeSmall(Transaction &tx, QByteArrayView data, quint16 mod);
+    void mergeFree(std::map<qint64, Block>::iterator it);
     static void measure(const QByteArray &block, Block &info);
     [[noreturn]] void corrupt(const QString &what) const;
 
