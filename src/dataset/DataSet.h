@@ -1,0 +1,269 @@
+#pragma once
+
+#include "dataset/Abort.h"
+#include "dataset/Field.h"
+#include "dataset/RecordProvider.h"
+#include "dataset/RowView.h"
+#include "engine/Error.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dataset {
+
+class DataLink;
+class DataSet;
+class DataSource;
+
+using DataSetHandler = std::function<void(DataSet &dataSet)>;
+
+// What a failed write does next: Fail passes the error on, Abort turns it into a silent
+// dataset::Abort, Retry runs the write again.
+enum class ErrorAction { Fail, Abort, Retry };
+using ErrorHandler = std::function<ErrorAction(DataSet &dataSet, const engine::Error &error)>;
+
+// The events of a data set. Each is optional. A before-handler may throw dataset::Abort to
+// stop its operation before anything changed; errors thrown by handlers pass to the caller of
+// the operation. Handlers may call other operations of the data set (post, cancel, close,
+// open, locate, ...) except from calcFields, which may only read fields and write calculated
+// ones.
+struct DataSetHandlers {
+    DataSetHandler beforeOpen, afterOpen, beforeClose, afterClose;
+    DataSetHandler beforeInsert, afterInsert, beforeEdit, afterEdit;
+    DataSetHandler beforePost, afterPost, beforeCancel, afterCancel;
+    DataSetHandler beforeDelete, afterDelete, beforeScroll, afterScroll;
+    DataSetHandler calcFields; // per record read, and after every change of a data field
+    // Called when the storage refuses a write (edit: re-reading the record; post; delete).
+    // Without a handler the engine::Error passes to the caller.
+    ErrorHandler editError, postError, deleteError;
+};
+
+// A data set: a list of records from a RecordProvider with one current record, the modes
+// browse, edit and insert, fields in a fixed order (data and calculated), events, a record
+// filter and the bound controls that follow it through DataSource objects.
+//
+// State machine (each transition is done by the function named on it):
+//
+//                 open()
+//   ┌──────────┐ ───────────► ┌──────────┐   edit() (on an empty set: insert())   ┌──────────┐
+//   │ Inactive │              │  Browse  │ ─────────────────────────────────────► │   Edit   │
+//   └──────────┘ ◄─────────── └──────────┘ ◄───────────────────────────────────── └──────────┘
+//                 close()       │      ▲     post(): write the record, stay on it
+//          (from Edit/Insert    │      │     cancel(): the stored values come back
+//          after an implicit    │      │     remove(): delete the record
+//          post)       insert() │      │
+//    (a new empty record at the │      │     post(): write the new record and go to it
+//     current position)         ▼      │     cancel(), remove(): drop it, back where it was
+//                             ┌──────────┐
+//                             │  Insert  │
+//                             └──────────┘
+//
+// Implicit post (checkBrowseMode()): every operation that needs browse mode (moving to
+// another record, locate, insert, setting or clearing the filter, refresh, close) first
+// takes the typed text of the bound controls into the record, then posts when the record was
+// modified and cancels silently when not. A before-post handler that throws dataset::Abort
+// stops that operation too: the record stays in edit or insert mode with its changes and the
+// move does not happen.
+//
+// "Modified" means a field was written since edit() or insert() - also by the after-insert
+// handler, and also with the value it had.
+//
+// Per-mode behaviour of the other calls:
+//   post()   in Browse or Inactive: does nothing (no events).
+//   cancel() in Browse or Inactive: does nothing.
+//   edit()   in Edit or Insert: does nothing.
+//   remove() in Insert: = cancel(); in Edit: the changes are dropped and the record deleted.
+//   Navigation, insert(), edit(), remove(), locate(), refresh() on an inactive data set throw
+//   UsageError; remove() on an empty one too; edit()/insert() when !canModify() too.
+//
+// Event order (handlers of DataSetHandlers; "notify" = the bound controls are told):
+//   open:    beforeOpen, calcFields, afterOpen, afterScroll
+//   close:   [implicit post], beforeClose, afterClose
+//   move:    [implicit post], beforeScroll, calcFields, afterScroll (no events when the
+//            position does not change)
+//   insert:  [implicit post], beforeInsert, beforeScroll, calcFields, afterInsert, afterScroll
+//   edit:    beforeEdit, calcFields, afterEdit (the record is read again from the source)
+//   post:    beforePost, calcFields, afterPost
+//   cancel:  beforeCancel, calcFields, afterCancel
+//   remove:  beforeDelete, beforeScroll, calcFields, afterDelete, afterScroll
+//   filter:  [implicit post], calcFields (first record)
+// calcFields runs whenever a record is read from the source (once per record a grid reads;
+// a record a grid has read just before is not calculated again) and after each write of a
+// data field while editing.
+//
+// Rows: rowCount() is recordCount() plus the new record while inserting; rows are numbered
+// from 0 in the order of the source; recNo() is the current row (-1 when empty).
+// Not thread-safe; GUI thread only.
+class DataSet : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // Fields given before open() fix the fields and their order (data fields are matched to
+    // the source's columns by name without letter case; one that is missing makes open()
+    // throw engine::Error (NotFound)). Without data fields the data set creates one field per
+    // column of the source on open() and drops them on close(). Throws UsageError while open
+    // or for a name that exists already. The Field lives as long as the data set.
+    Field &addField(const QString &name, engine::FieldType type, int size = 0);
+    Field &addCalculatedField(const QString &name, engine::FieldType type, int size = 0);
+
+    [[nodiscard]] int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    [[nodiscard]] Field &field(int index) const;                 // precondition 0 <= index < fieldCount()
+    [[nodiscard]] Field *findField(const QString &name) const;   // without letter case; nullptr
+    [[nodiscard]] Field &fieldByName(const QString &name) const; // UsageError when absent
+
+    DataSetHandlers handlers;
+
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    [[nodiscard]] bool isActive() const { return m_state != State::Inactive; }
+    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(qint64 row); // clamped to the rows
+    // After first(), or prior() on the first row: bof. After last(), or next() on the last
+    // row: eof. Both on an empty or closed data set; neither after any other move.
+    [[nodiscard]] bool bof() const { return m_bof; }
+    [[nodiscard]] bool eof() const { return m_eof; }
+    [[nodiscard]] qint64 recNo() const { return m_row; }
+    [[nodiscard]] qint64 rowCount() const { return isActive() ? m_view.count() : 0; }
+    [[nodiscard]] qint64 recordCount() const; // stored records that pass the filter
+    [[nodiscard]] bool isEmpty() const { return rowCount() == 0; }
+
+    // Goes to the first record whose field equals the value exactly (see
+    // RecordProvider::locate). False and no move when there is none.
+    bool locate(const QString &fieldName, const engine::Value &value);
+
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    void checkBrowseMode();
+    // Lets the bound controls write their typed text into the record (may throw Abort or
+    // engine::Error from a set-text handler).
+    void updateRecord();
+
+    [[nodiscard]] bool isModified() const { return m_modified; }
+    [[nodiscard]] bool canModify() const;
+    [[nodiscard]] bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // The record filter in the language of the source; kept while closed and applied on
+    // open(). Changing either while open does an implicit post, applies it (an unaccepted
+    // text throws engine::Error and leaves filter and rows as they were) and goes to the
+    // first record.
+    [[nodiscard]] const QString &filter() const { return m_filter; }
+    void setFilter(const QString &text);
+    [[nodiscard]] bool isFiltered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+
+    // Re-reads the rows (changes by others), staying on the current record when it still
+    // exists. Implicit post first.
+    void refresh();
+
+    // While disabled (calls nest), the bound controls are not told about changes except to
+    // take in their typed text; the last enableControls() tells them everything changed.
+    void disableControls() { ++m_disableCount; }
+    void enableControls();
+    [[nodiscard]] bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Rows for grids: the value or text of any row, the current one included (its edit
+    // buffer while editing). Calculated fields and get-text handlers are applied. Blank / ""
+    // for a row out of range.
+    [[nodiscard]] engine::Value rowValue(qint64 row, int field);
+    [[nodiscard]] QString rowText(qint64 row, int field, bool displayText = true);
+
+protected:
+    // Creates the provider for open(); throws engine::Error when the source cannot be opened.
+    [[nodiscard]] virtual std::unique_ptr<RecordProvider> createProvider() = 0;
+    // The open provider (nullptr while closed), for subclasses.
+    [[nodiscard]] RecordProvider *provider() const { return m_provider.get(); }
+    // Throws UsageError unless closed; for setters of subclasses.
+    void checkInactive(const char *what) const;
+
+private:
+    friend class Field;
+    friend class DataSource;
+    using Buffer = RowView::Buffer;
+
+    // fields
+    Field &appendField(const QString &name, engine::FieldType type, int size, FieldKind kind);
+    void bindFields();
+    void dropDynamicFields();
+    [[nodiscard]] const engine::Value &activeValue(int field) const;
+    void writeValue(Field &field, const engine::Value &value);
+
+    // records and rows
+    [[nodiscard]] Buffer bufferFromRecord(const engine::Record &record);
+    [[nodiscard]] engine::Record recordFromBuffer() const;
+    void calculate(Buffer &buffer);
+    [[nodiscard]] Buffer readRow(qint64 row);
+    void loadCurrent();
+    const Buffer &rowBuffer(qint64 row);
+    void setPosition(qint64 row, bool bof, bool eof);
+    void scrollTo(qint64 row, bool bof, bool eof);
+    void checkActive(const char *what) const;
+    void checkNotCalculating() const;
+    void checkCanModify() const;
+
+    // writing
+    void postUpdated();
+    void writeEdited();
+    void writeInserted();
+    void settleWrittenRow(qint64 newRow);
+    void dropInsertedRow();
+    void leaveEditing();
+    template <typename Fn> void withErrorHandler(const ErrorHandler &handler, Fn &&write);
+    void runHandler(const DataSetHandler &handler);
+    void applyFilter(const QString &text, bool filtered);
+
+    // controls
+    void attach(DataSource *source);
+    void detach(DataSource *source);
+    template <typename Fn> void notify(Fn &&fn);
+    void notifyRecordChanged(const Field *field);
+    void notifyStateChanged();
+    void notifyDataSetChanged();
+    void notifyCalculatedChanged();
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<int> m_columnOf; // field index -> provider column (-1: calculated)
+    bool m_hasDynamicFields = false;
+    std::unique_ptr<RecordProvider> m_provider;
+    RowView m_view;
+    State m_state = State::Inactive;
+    qint64 m_row = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    bool m_readOnly = false;
+    int m_calculating = 0;
+    Buffer m_buffer;                  // the current record (the edit buffer while editing)
+    Buffer m_stored;                  // the current record as stored, for cancel()
+    engine::Record m_sourceRecord;    // full source record behind the edit buffer
+    const Buffer *m_active = nullptr; // the record fields read from; nullptr = m_buffer
+    Buffer *m_calcTarget = nullptr;   // the record calcFields writes, while calculating
+    QString m_filter;
+    bool m_filtered = false;
+    int m_disableCount = 0;
+    std::vector<DataSource *> m_sources;
+};
+
+// The name of a state for messages and tests: "Inactive", "Browse", "Edit", "Insert".
+[[nodiscard]] QString stateName(DataSet::State state);
+
+} // namespace dataset

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/Value.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace dataset {
+
+// The rows a data set shows, as a list addressed by position 0..count()-1 in the order of
+// the source (index order, query order), already narrowed by the record filter.
+//
+// A DataSet owns exactly one provider while it is open and is its only user. Positions are
+// valid until the next call that changes the rows (insert, update, remove, setFilter,
+// refresh). Every failure of the storage below is thrown as engine::Error and passed on
+// unchanged; the provider keeps its previous rows in that case.
+class RecordProvider {
+public:
+    virtual ~RecordProvider() = default;
+
+    // The columns of every record, in record order. Fixed while the provider lives.
+    [[nodiscard]] virtual const std::vector<engine::FieldDef> &fields() const = 0;
+
+    // Number of rows that pass the filter.
+    [[nodiscard]] virtual qint64 count() = 0;
+
+    // The full record at a position; precondition 0 <= row < count().
+    [[nodiscard]] virtual engine::Record read(qint64 row) = 0;
+
+    // One value at a position; may be cheaper than read(). Default: read(row)[field].
+    [[nodiscard]] virtual engine::Value value(qint64 row, int field);
+
+    // A handle of the record at a position that stays valid across changes of the rows
+    // (used to keep the current record after a refresh); precondition 0 <= row < count().
+    [[nodiscard]] virtual qint64 recordId(qint64 row) = 0;
+
+    // The position of a record handle, or -1 when it is gone or filtered out.
+    // Default: a linear search over recordId().
+    [[nodiscard]] virtual qint64 rowOf(qint64 recordId);
+
+    // The first position whose field `field` equals `value` exactly (same alternative and
+    // value; blank equals blank), or -1. Default: a linear search over value().
+    [[nodiscard]] virtual qint64 locate(int field, const engine::Value &value);
+
+    // Whether insert, update and remove are possible at all.
+    [[nodiscard]] virtual bool canModify() const = 0;
+
+    // Writes a new record. Returns its position in the rows afterwards, or -1 when it does
+    // not pass the filter. Values not allowed by the storage throw engine::Error.
+    virtual qint64 insert(const engine::Record &record) = 0;
+
+    // Replaces the record at `row`. Returns its position afterwards (it can move in a sorted
+    // order), or -1 when it no longer passes the filter.
+    virtual qint64 update(qint64 row, const engine::Record &record) = 0;
+
+    // Deletes the record at `row`.
+    virtual void remove(qint64 row) = 0;
+
+    // Sets the record filter; `enabled` false shows every row and keeps the text. A text the
+    // filter language does not accept throws engine::Error (Syntax) and changes nothing.
+    virtual void setFilter(const QString &text, bool enabled) = 0;
+
+    // Takes in changes made by others since the rows were read. True when the rows changed.
+    virtual bool refresh() = 0;
+};
+
+} // namespace dataset
