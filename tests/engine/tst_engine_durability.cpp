@@ -1,0 +1,234 @@
+// Durability and atomicity of writes: every disk step of a write is made to fail, to cut the
+// process off, or to lose power (unsynced data dropped). Afterwards the table must open, pass the
+// integrity check and hold exactly the state before or after the write, never a mix; a write
+// that returned must survive a power cut. Also: stale and incomplete journals.
+
+#include "EngineTestSupport.h"
+
+#include "engine/Error.h"
+#include "engine/FaultyFileSystem.h"
+#include "engine/Journal.h"
+#include "engine/MemoryFileSystem.h"
+#include "engine/Table.h"
+#include "engine/TableCheck.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+const QString kPath = QStringLiteral("/data/KXAdressen.db");
+
+using Operation = std::function<void(Table &)>;
+
+enum class Fault { Fail, Kill, PowerCut };
+
+// Every record, rendered, in table order; identifies a table state.
+QStringList dump(FileSystem &fs)
+{
+    auto t = Table::open(fs, kPath);
+    QStringList out;
+    for (const RecordId id : t->recordIds()) {
+        QStringList cells;
+        for (const Value &v : t->read(id))
+            cells << render(v);
+        out << cells.join(u'|');
+    }
+    out << QString::number(t->fields().size());
+    return out;
+}
+
+void setUp(MemoryFileSystem &fs)
+{
+    Table::create(fs, kPath, addressFields(), 1);
+    auto t = Table::open(fs, kPath);
+    std::vector<Record> records;
+    for (int i = 1; i <= 40; ++i)
+        records.push_back(addressRecord(i, i % 4 == 0 ? memoText(i * 90, i) : QString()));
+    (void)t->insertMany(records);
+    t->remove(7);
+}
+
+struct Outcome {
+    QStringList before;
+    QStringList after;
+    int steps = 0;
+};
+
+// Runs the operation once without faults to learn its result and how many disk steps it takes.
+Outcome referenceRun(const Operation &op)
+{
+    Outcome o;
+    MemoryFileSystem mem;
+    setUp(mem);
+    o.before = dump(mem);
+    FaultyFileSystem faulty(mem);
+    {
+        auto t = Table::open(faulty, kPath);
+        faulty.arm(FaultyFileSystem::Mode::Off, -1);
+        op(*t);
+        o.steps = faulty.steps();
+    }
+    mem.crash(); // a returned write survives a power cut
+    o.after = dump(mem);
+    return o;
+}
+
+} // namespace
+
+class TestEngineDurability : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyStep_data()
+    {
+        QTest::addColumn<Operation>("op");
+        QTest::addColumn<int>("fault");
+        const std::vector<std::pair<const char *, Operation>> ops{
+            {"insert", [](Table &t) { (void)t.insert(addressRecord(100)); }},
+            {"insert with memo", [](Table &t) { (void)t.insert(addressRecord(101, memoText(5000))); }},
+            {"insert batch",
+             [](Table &t) {
+                 (void)t.insertMany({addressRecord(102, memoText(300)), addressRecord(103)});
+             }},
+            {"update memo", [](Table &t) { t.update(8, addressRecord(8, memoText(2500, 1))); }},
+            {"update text", [](Table &t) { t.update(9, addressRecord(900)); }},
+            {"remove with memo", [](Table &t) { t.remove(12); }},
+            {"remove block head", [](Table &t) { t.remove(1); }},
+            {"add fields",
+             [](Table &t) {
+                 t.addFields({{u"Extra"_qs, FieldType::Alpha, 12}});
+             }},
+        };
+        for (const auto &[name, op] : ops) {
+            QTest::addRow("%s, failing step", name) << op << int(Fault::Fail);
+            QTest::addRow("%s, killed", name) << op << int(Fault::Kill);
+            QTest::addRow("%s, power cut", name) << op << int(Fault::PowerCut);
+        }
+    }
+
+    void everyStep()
+    {
+        QFETCH(Operation, op);
+        QFETCH(int, fault);
+        const Outcome ref = referenceRun(op);
+        QVERIFY(ref.before != ref.after);
+        QVERIFY(ref.steps > 4);
+        for (int step = 0; step < ref.steps; ++step) {
+            MemoryFileSystem mem;
+            setUp(mem);
+            FaultyFileSystem faulty(mem);
+            {
+                auto t = Table::open(faulty, kPath);
+                faulty.arm(fault == int(Fault::Fail) ? FaultyFileSystem::Mode::Fail
+                                                     : FaultyFileSystem::Mode::Crash,
+                           step);
+                try {
+                    op(*t);
+                    QFAIL(qPrintable(QStringLiteral("step %1: no error").arg(step)));
+                } catch (const Error &e) {
+                    QCOMPARE(e.category(), Error::Category::Io);
+                }
+                if (fault == int(Fault::Fail)) {
+                    // the same object goes on working after a failed write
+                    const QStringList now = dump(mem);
+                    QVERIFY2(now == ref.before || now == ref.after,
+                             qPrintable(QStringLiteral("step %1").arg(step)));
+                    Record extra = addressRecord(555);
+                    extra.resize(t->fields().size());
+                    const RecordId id = t->insert(extra);
+                    QCOMPARE(std::get<QString>(t->value(id, Strasse)), QStringLiteral("Königsallee 555"));
+                    continue;
+                }
+            }
+            if (fault == int(Fault::PowerCut))
+                mem.crash();
+            const QStringList problems = checkTable(mem, kPath);
+            QVERIFY2(problems.isEmpty(),
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(problems.join(u'\n'))));
+            const QStringList now = dump(mem);
+            QVERIFY2(now == ref.before || now == ref.after,
+                     qPrintable(QStringLiteral("step %1: mixed state").arg(step)));
+            QVERIFY(!mem.exists(Journal::pathFor(kPath)));
+        }
+    }
+
+    void createLeavesNothingBehind()
+    {
+        int steps = 0;
+        {
+            MemoryFileSystem mem;
+            FaultyFileSystem faulty(mem);
+            Table::create(faulty, kPath, addressFields(), 1);
+            steps = faulty.steps();
+        }
+        for (int step = 0; step < steps; ++step) {
+            MemoryFileSystem mem;
+            FaultyFileSystem faulty(mem);
+            faulty.arm(FaultyFileSystem::Mode::Fail, step);
+            QVERIFY_THROWS_EXCEPTION(Error, Table::create(faulty, kPath, addressFields(), 1));
+            for (const char *name : {"KXAdressen.db", "KXAdressen.px", "KXAdressen.mb", "KXAdressen.db-new",
+                                     "KXAdressen.px-new", "KXAdressen.mb-new"})
+                QVERIFY2(!mem.exists(QStringLiteral("/data/") + QLatin1StringView(name)), name);
+        }
+    }
+
+    void strayJournals_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray(300, '\x5a');
+        QTest::newRow("magic only") << QByteArray("TRMXJRN1");
+    }
+
+    void strayJournals()
+    {
+        QFETCH(QByteArray, journal);
+        MemoryFileSystem mem;
+        setUp(mem);
+        const QStringList before = dump(mem);
+        mem.setContents(Journal::pathFor(kPath), journal);
+        QCOMPARE(dump(mem), before);
+        QVERIFY(!mem.exists(Journal::pathFor(kPath)));
+    }
+
+    void journalOfAnotherTableIsNotApplied()
+    {
+        MemoryFileSystem mem;
+        setUp(mem);
+        // A complete journal written for an earlier file of the same name
+        Journal j(mem, Journal::pathFor(kPath));
+        j.write("someone-else", {0, -1, -1}, {{Journal::Db, 0, QByteArray(2048, '\0')}});
+        QVERIFY(mem.exists(Journal::pathFor(kPath)));
+        const QStringList problems = checkTable(mem, kPath);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(!mem.exists(Journal::pathFor(kPath)));
+        QCOMPARE(dump(mem).size(), 40);
+    }
+
+    void hotJournalIsRolledBackBeforeAnotherHandleReads()
+    {
+        // A writer dies after changing blocks; a handle that was already open notices the change
+        // and gets the old state back, not the half-written one.
+        MemoryFileSystem mem;
+        setUp(mem);
+        const QStringList before = dump(mem);
+        auto reader = Table::open(mem, kPath);
+        FaultyFileSystem faulty(mem);
+        {
+            auto writer = Table::open(faulty, kPath);
+            faulty.arm(FaultyFileSystem::Mode::Crash, 8);
+            QVERIFY_THROWS_EXCEPTION(Error, writer->insert(addressRecord(77, memoText(4000))));
+        }
+        QCOMPARE(reader->recordCount(), qint64(39));
+        QCOMPARE(dump(mem), before);
+        QCOMPARE(reader->insert(addressRecord(78)), RecordId(41));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineDurability)
+#include "tst_engine_durability.moc"
