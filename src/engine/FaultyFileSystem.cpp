@@ -2,6 +2,8 @@
 
 #include "engine/Error.h"
 
+#include <QThread>
+
 namespace engine {
 
 namespace {
@@ -65,6 +67,8 @@ void FaultyFileSystem::arm(Mode mode, int step)
 
 bool FaultyFileSystem::step(const QString &what, const QString &path, bool *partial)
 {
+    if (m_delayMs > 0)
+        QThread::msleep(ulong(m_delayMs));
     const int current = m_steps++;
     if (m_crashed)
         throw Error(Error::Category::Io,

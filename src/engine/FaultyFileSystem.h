@@ -12,6 +12,7 @@ namespace engine {
 //  - Crash: step n is cut off (a write is performed for its first half only), then step n and
 //           every later disk step throw Error(Io), as if the process had died at that moment.
 // Reads and locks are passed through. The wrapped file system must outlive this one.
+// A step delay slows every step down (for tests that kill a writing process at random moments).
 class FaultyFileSystem final : public FileSystem {
 public:
     enum class Mode { Off, Fail, Crash };
@@ -25,6 +26,8 @@ public:
     void syncFolderOf(const QString &path) override;
 
     void arm(Mode mode, int step);
+    // Waits this long before every step, so that a test killing the process lands between steps.
+    void setStepDelay(int milliseconds) { m_delayMs = milliseconds; }
     // Steps counted since construction or the last arm().
     [[nodiscard]] int steps() const { return m_steps; }
     [[nodiscard]] bool crashed() const { return m_crashed; }
@@ -39,6 +42,7 @@ private:
     int m_failAt = -1;
     int m_steps = 0;
     bool m_crashed = false;
+    int m_delayMs = 0;
 };
 
 } // namespace engine

@@ -86,6 +86,13 @@ inline QString memoText(int length, int seed = 0)
     return s;
 }
 
+// A record whose every column follows from `tag` (Strasse is "Königsallee <tag>"); every third
+// tag has a memo, of varying length.
+inline engine::Record taggedRecord(int tag)
+{
+    return addressRecord(tag, tag % 3 == 0 ? memoText(tag % 4000 + 41, tag) : QString());
+}
+
 // Text form of a value for comparisons in data tables.
 inline QString render(const engine::Value &v)
 {
