@@ -204,8 +204,54 @@ std::vector<engine::FieldDef> fieldsOf(pxdoc_t *doc)
     return fields;
 }
 
+quint16 le16(const QByteArray &bytes, qint64 at)
+{
+    return quint16(uchar(bytes[at]) | (uchar(bytes[at + 1]) << 8));
+}
+
+} // namespace
+
+QString indexChainProblem(const QString &pxPath)
+{
+    QFile file(pxPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"cannot open "_s + pxPath;
+    const QByteArray px = file.readAll();
+    if (px.size() < 0x58)
+        return u".px shorter than its header"_s;
+    const int recordSize = le16(px, 0);
+    const qint64 headerSize = le16(px, 2);
+    const qint64 blockSize = qint64(uchar(px[5])) * 1024;
+    const qint64 declared = qint64(le16(px, 6)) | (qint64(le16(px, 8)) << 16);
+    qint64 onChain = 0;
+    int steps = 0;
+    for (int block = le16(px, 0x0E); block != 0 && steps <= le16(px, 0x0C); ++steps) {
+        const qint64 at = headerSize + (block - 1) * blockSize;
+        if (recordSize <= 0 || at < 0 || at + 6 > px.size())
+            return u".px block chain leaves the file"_s;
+        onChain += qint16(le16(px, at + 4)) / recordSize + 1;
+        block = le16(px, at);
+    }
+    if (onChain != declared)
+        return u"the .px header counts %1 index entries, its block chain holds %2"_s.arg(declared).arg(
+            onChain);
+    return {};
+}
+
+namespace {
+
+// pxlib double-frees memory when an entry the .px header counts is not on its block chain:
+// refuse such a file here instead of crashing.
+void checkIndexChain(const QString &pxPath)
+{
+    const QString problem = indexChainProblem(pxPath);
+    if (!problem.isEmpty())
+        throw PxlibError("pxlib oracle: " + problem.toStdString() + " (pxlib would crash on this file)");
+}
+
 void attachIndex(PxDoc &doc, PxDoc &index, const QString &dbPath)
 {
+    checkIndexChain(companionPath(pxlibPath(dbPath), u".px"_s));
     const std::string px = local8(companionPath(pxlibPath(dbPath), u".px"_s));
     index.check(PX_open_file(index.get(), px.c_str()), "opening the .px");
     index.check(PX_read_primary_index(index.get()), "reading the .px");

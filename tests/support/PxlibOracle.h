@@ -54,6 +54,11 @@ enum class PrimaryIndex { Ignore, Attach };
 void writeWithPxlib(const QString &dbPath, const std::vector<engine::FieldDef> &fields, int keyFieldCount,
                     const std::vector<engine::Record> &records);
 
+// Why pxlib cannot read the index entries of the .px at pxPath along its block chain (the
+// header counts entries the chain does not reach, or the chain leaves the file); empty when
+// it can. readWithPxlib(Attach) refuses such a file, as pxlib would crash on it.
+[[nodiscard]] QString indexChainProblem(const QString &pxPath);
+
 // Path with the extension of dbPath replaced by ext (".px", ".mb"), upper-cased when the
 // extension of dbPath is ".DB".
 [[nodiscard]] QString companionPath(const QString &dbPath, const QString &ext);
