@@ -1,23 +1,96 @@
 #pragma once
 
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "app/MainMenu.h"
+
 #include <QMainWindow>
 
-class QTabWidget;
-class QWidget;
+#include <memory>
 
-// The main window of the program and its composition root: it owns the two pages and,
-// as the program grows, the data sets, timers and menus.
+class QTabWidget;
+class QTimer;
+class StatusPanels;
+
+namespace platform {
+class SettingsKey;
+}
+
+// The main window of the program and its composition root. It owns the program state
+// (AppState), the two pages with their data sets, the menus, the tool bar, the status bar and
+// the window's timers, wires them together and forwards its named handlers to the pages.
+//
+// Constructing the window runs the start-up sequence (FormCreate). When the data folder cannot
+// be settled there, the sequence stops at once and startupCancelled() is true: the caller must
+// then end the program without showing the window; no setting is written.
+// services: not owned, must outlive the window.
 class TTMFRIX : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TTMFRIX(QWidget *parent = nullptr);
+    explicit TTMFRIX(const AppServices &services, QWidget *parent = nullptr);
+    ~TTMFRIX() override;
 
-    // The product caption without the data folder.
-    static QString productCaption();
+    // The product caption without the data folder: " Termello Rix 2.4".
+    [[nodiscard]] static QString productCaption();
+
+    [[nodiscard]] bool startupCancelled() const { return m_startupCancelled; }
+    [[nodiscard]] AppState &state() { return m_state; }
+    [[nodiscard]] const AppState &state() const { return m_state; }
+
+    // Caption " Termello Rix 2.4" + "  - " + the data folder.
+    void UpdateCaption();
+    // Switches the tool tips of the tool bar, navigator and filter buttons together.
+    void SetShowHints(bool show);
+
+public slots:
+    // The activation message of a second start or of the notification-area icon: message 1025
+    // with mouse code 513 shows the window and brings it to the front, 516 opens the icon's
+    // menu at the mouse position; anything else is ignored.
+    void activationMessage(int message, int mouseCode);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Start-up, showing and closing steps.
+    void FormCreate();
+    [[nodiscard]] bool settleDataFolder();
+    void fillYearBox();
+    void FormShow();
+    [[nodiscard]] bool FormCloseQuery();
+    void FormClose();
+
+    // Construction of the parts.
+    void createPages();
+    void createTimers();
+    void connectCommands();
+
+    // Commands and handlers.
+    void pageKey(QWidget *page);
+    void PageControl1Change();
+    void pmiAnzeigenClick();
+    void miEMailsenden1Click();
+    void miSuchlaufstarten1Click();
+    void showHintLine(const QString &hint);
+    void TimerHideTimer();
+    void TimerRepeatTimer();
+
+    const AppServices &m_services;
+    AppState m_state;
+    std::unique_ptr<platform::SettingsKey> m_settings;
+    bool m_startupCancelled = false;
+
+    MainMenu *m_menu = nullptr;
+    StatusPanels *StatusBar1 = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TABAusgabe = nullptr;
     QWidget *TABEingabe = nullptr;
+
+    QTimer *TimerHide = nullptr;
+    QTimer *TimerClose = nullptr;
+    QTimer *TimerRepeat = nullptr;
 };

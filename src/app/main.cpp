@@ -1,4 +1,11 @@
+#include "app/AppServices.h"
 #include "app/TTMFRIX.h"
+#include "platform/QtPrompts.h"
+#include "platform/QtShell.h"
+#include "platform/QtSound.h"
+#include "platform/QtTrayIcon.h"
+#include "platform/SingleInstance.h"
+#include "platform/XdgSpecialFolders.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -8,13 +15,40 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
 
+    // Only one instance per user: a later start activates the running one and ends.
+    platform::SingleInstance instance;
+    if (instance.start(platform::LeftButtonDown) == platform::SingleInstance::Role::Secondary)
+        return 0;
+
     // Standard buttons and dialogs in German, whatever the system language.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    TTMFRIX mainWindow;
+    platform::QtPrompts prompts;
+    platform::QtShell shell;
+    platform::QtSound sound;
+    platform::QtTrayIcon trayIcon;
+    platform::XdgSpecialFolders specialFolders;
+    AppServices services;
+    services.prompts = &prompts;
+    services.shell = &shell;
+    services.sound = &sound;
+    services.trayIcon = &trayIcon;
+    services.specialFolders = &specialFolders;
+
+    // Creating the main window runs the start-up; it may end the program at once.
+    TTMFRIX mainWindow(services);
+    if (mainWindow.startupCancelled())
+        return 0;
+    prompts.setParentWidget(&mainWindow);
+    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &mainWindow,
+                     &TTMFRIX::activationMessage);
+    QObject::connect(&trayIcon, &platform::TrayIcon::clicked, &mainWindow, [&mainWindow](int mouseCode) {
+        mainWindow.activationMessage(platform::ActivationMessage, mouseCode);
+    });
+
     mainWindow.show();
     return QApplication::exec();
 }

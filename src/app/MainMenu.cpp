@@ -1,0 +1,256 @@
+#include "app/MainMenu.h"
+
+#include "app/Hints.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ItemSpec {
+    const char *name;
+    QString caption;
+    QKeySequence shortcut = {};
+    int helpContext = 0;
+    QString hint = {};
+};
+
+QAction *addItem(QMenu *menu, const ItemSpec &spec)
+{
+    auto *action = menu->addAction(spec.caption);
+    action->setObjectName(QString::fromLatin1(spec.name));
+    action->setShortcut(spec.shortcut);
+    if (spec.helpContext > 0)
+        setHelpContext(action, spec.helpContext);
+    if (!spec.hint.isEmpty())
+        setHint(action, spec.hint);
+    return action;
+}
+
+QMenu *addMenu(QMenuBar *bar, const char *name, const QString &title)
+{
+    auto *menu = bar->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QToolButton *addButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint = {})
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setFixedSize(88, 36);
+    if (!hint.isEmpty())
+        setHint(button, hint);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+MainMenu::MainMenu(QMainWindow &window) : m_window(window)
+{
+    MainMenu1 = new QMenuBar(&window);
+    MainMenu1->setObjectName(u"MainMenu1"_s);
+    window.setMenuBar(MainMenu1);
+    createFileMenu();
+    createEditMenu();
+    createRecordMenu();
+    createOrganisationMenu();
+    createExtrasMenu();
+    createOptionsMenu();
+    createHelpMenu();
+    createToolBar();
+    createTrayMenu();
+}
+
+void MainMenu::createFileMenu()
+{
+    mmiDatei1 = addMenu(MainMenu1, "mmiDatei1", u"&Datei"_s);
+    miEMailsenden1 = addItem(mmiDatei1, {"miEMailsenden1", u"&E-Mail senden..."_s, {}, 108});
+    miSuchlaufstarten1 = addItem(mmiDatei1, {"miSuchlaufstarten1", u"&Suchlauf neu starten"_s, {}, 132});
+    mmiDatei1->addSeparator();
+    miDruckenGL = addItem(mmiDatei1, {"miDruckenGL", u"&Drucken"_s, {}, 152, u"Drucktool starten"_s});
+    mmiDatei1->addSeparator();
+    miAusblenden1 = addItem(mmiDatei1, {"miAusblenden1", u"&Ausblenden"_s, {}, 128});
+    miBeenden1 = addItem(mmiDatei1, {"miBeenden1", u"&Beenden"_s, {}, 111});
+}
+
+void MainMenu::createEditMenu()
+{
+    mmiBearbeiten1 = addMenu(MainMenu1, "mmiBearbeiten1", u"&Bearbeiten"_s);
+    miUndo = addItem(mmiBearbeiten1, {"miUndo", u"&Rückgängig"_s, Qt::CTRL | Qt::Key_Z, 141});
+    mmiBearbeiten1->addSeparator();
+    miCut = addItem(mmiBearbeiten1, {"miCut", u"&Ausschneiden"_s, Qt::CTRL | Qt::Key_X, 142});
+    miCopy = addItem(mmiBearbeiten1, {"miCopy", u"&Kopieren"_s, Qt::CTRL | Qt::Key_C, 143});
+    miPaste = addItem(mmiBearbeiten1, {"miPaste", u"&Einfügen"_s, Qt::CTRL | Qt::Key_V, 144});
+    miClear = addItem(mmiBearbeiten1, {"miClear", u"&Löschen"_s, Qt::CTRL | Qt::Key_Delete, 145});
+    mmiBearbeiten1->addSeparator();
+    miAllesmarkieren1 =
+        addItem(mmiBearbeiten1, {"miAllesmarkieren1", u"Alles &markieren"_s, Qt::CTRL | Qt::Key_A, 146});
+
+    // A hidden menu item keeps its key: the two page keys belong to the window, not to the
+    // visible menu, because Qt switches off the shortcut of an invisible action.
+    const auto hiddenItem = [this](const char *name, const QString &caption, Qt::Key key) {
+        auto *action = new QAction(caption, mmiBearbeiten1);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        m_window.addAction(action);
+        return action;
+    };
+    miGeburtstagsuebersicht = hiddenItem("miGeburtstagsuebersicht", u"Geburtstagsübersicht"_s, Qt::Key_F2);
+    miDatenverwaltung = hiddenItem("miDatenverwaltung", u"Datenverwaltung"_s, Qt::Key_F3);
+}
+
+void MainMenu::createRecordMenu()
+{
+    mmiDatensatz1 = addMenu(MainMenu1, "mmiDatensatz1", u"Daten&satz"_s);
+    miFirst = addItem(mmiDatensatz1, {"miFirst", u"&Erster Datensatz"_s, Qt::CTRL | Qt::Key_F5, 140});
+    miPrior = addItem(mmiDatensatz1, {"miPrior", u"&Vorheriger Datensatz"_s, Qt::CTRL | Qt::Key_F6, 140});
+    miNext = addItem(mmiDatensatz1, {"miNext", u"&Nächster Datensatz"_s, Qt::CTRL | Qt::Key_F7, 140});
+    miLast = addItem(mmiDatensatz1, {"miLast", u"&Letzter Datensatz"_s, Qt::CTRL | Qt::Key_F8, 140});
+    mmiDatensatz1->addSeparator();
+    miInsert = addItem(mmiDatensatz1, {"miInsert", u"Datensatz &hinzufügen"_s, Qt::ALT | Qt::Key_N, 140});
+    miEdit = addItem(mmiDatensatz1, {"miEdit", u"Datensatz &bearbeiten"_s, Qt::ALT | Qt::Key_B, 140});
+    miPost = addItem(mmiDatensatz1, {"miPost", u"Datensatz &speichern"_s, Qt::ALT | Qt::Key_S, 140});
+    miDelete = addItem(mmiDatensatz1, {"miDelete", u"Datensatz &löschen"_s, Qt::ALT | Qt::Key_L, 140});
+    miCancel =
+        addItem(mmiDatensatz1, {"miCancel", u"Datensatzbearbeitung &abbrechen"_s, Qt::ALT | Qt::Key_A, 140});
+}
+
+void MainMenu::createOrganisationMenu()
+{
+    mmiOrganisation1 = addMenu(MainMenu1, "mmiOrganisation1", u"O&rganisation"_s);
+    createSortMenu();
+    mmiOrganisation1->addSeparator();
+    miBackup = addItem(mmiOrganisation1, {"miBackup", u"Datenbank-&Backup..."_s, {}, 137});
+    miRestore = addItem(mmiOrganisation1, {"miRestore", u"Datenbank-&Restore..."_s, {}, 138});
+    mmiOrganisation1->addSeparator();
+    Datenbankverwalten1 =
+        addItem(mmiOrganisation1, {"Datenbankverwalten1", u"Datenbank verwalten..."_s, {}, 175});
+}
+
+void MainMenu::createSortMenu()
+{
+    miSortierreihenfolge1 = mmiOrganisation1->addMenu(u"&Sortierreihenfolge"_s);
+    miSortierreihenfolge1->setObjectName(u"miSortierreihenfolge1"_s);
+    setHelpContext(miSortierreihenfolge1, 151);
+    setHelpContext(miSortierreihenfolge1->menuAction(), 151);
+    QMenu *m = miSortierreihenfolge1;
+    miEingabereihenfolge1 = addItem(m, {"miEingabereihenfolge1", u"In Eingabereihenfolge"_s});
+    m->addSeparator();
+    miAlter1 = addItem(m, {"miAlter1", u"Nach &Alter"_s});
+    miEMail1 = addItem(m, {"miEMail1", u"Nach &E-Mail"_s, {}, 151});
+    miFax1 = addItem(m, {"miFax1", u"Nach &Fax"_s});
+    miGeburtstag1 = addItem(m, {"miGeburtstag1", u"Nach &Geburtstag"_s, {}, 151});
+    miJahresbezogen1 = addItem(m, {"miJahresbezogen1", u"Nach G&eburtstag - jahresbezogen"_s, {}, 151});
+    miLand1 = addItem(m, {"miLand1", u"Nach &Land"_s, {}, 151});
+    miMobil1 = addItem(m, {"miMobil1", u"Nach &Mobiltelefonnummer"_s});
+    miNachname1 = addItem(m, {"miNachname1", u"Nach &Nachname"_s, {}, 151});
+    miOrt1 = addItem(m, {"miOrt1", u"Nach &Ort"_s, {}, 151});
+    miPLZ1 = addItem(m, {"miPLZ1", u"Nach &PLZ"_s, {}, 151});
+    miStrasse1 = addItem(m, {"miStrasse1", u"Nach &Strasse"_s, {}, 151});
+    miTelefon1 = addItem(m, {"miTelefon1", u"Nach &Telefon"_s, {}, 151});
+    miVorname1 = addItem(m, {"miVorname1", u"Nach &Vornamen"_s, {}, 151});
+    m->addSeparator();
+    miAufsteigend1 = addItem(m, {"miAufsteigend1", u"A&ufsteigend sortieren"_s});
+    miAbsteigend1 = addItem(m, {"miAbsteigend1", u"A&bsteigend sortieren"_s});
+}
+
+void MainMenu::createExtrasMenu()
+{
+    mmiExtras1 = addMenu(MainMenu1, "mmiExtras1", u"&Extras"_s);
+    miExport1 = addItem(mmiExtras1, {"miExport1", u"Adressen-&Export..."_s, {}, 154});
+}
+
+void MainMenu::createOptionsMenu()
+{
+    mmiOptionen = addMenu(MainMenu1, "mmiOptionen", u"&Optionen"_s);
+    miOberflaeche = addItem(
+        mmiOptionen, {"miOberflaeche", u"&Benutzeroberfläche..."_s, {}, 125, u"Anpassen der Oberfläche"_s});
+    miVorausschau = addItem(mmiOptionen, {"miVorausschau",
+                                          u"&Vorausschauzeitraum..."_s,
+                                          {},
+                                          127,
+                                          u"Zeitraum für die Mehrtage-Vorausschau bestimmen"_s});
+    miKurzhinweise = mmiOptionen->addMenu(u"&Kurzhinweise"_s);
+    miKurzhinweise->setObjectName(u"miKurzhinweise"_s);
+    miKurzhinweise->menuAction()->setVisible(false);
+    miAnzeigen = addItem(miKurzhinweise, {"miAnzeigen", u"&Anzeigen"_s});
+    miNichtanzeigen = addItem(miKurzhinweise, {"miNichtanzeigen", u"&Nicht anzeigen"_s});
+    miAnzeigen->setCheckable(true);
+    miNichtanzeigen->setCheckable(true);
+    mmiOptionen->addSeparator();
+    miProgrammparameter = addItem(mmiOptionen, {"miProgrammparameter",
+                                                u"&Einstellungen..."_s,
+                                                {},
+                                                130,
+                                                u"Setzen der Parameter zum Starten und Beenden"_s});
+}
+
+void MainMenu::createHelpMenu()
+{
+    mmiHilfe1 = addMenu(MainMenu1, "mmiHilfe1", u"?"_s);
+    miInhalt1 = addItem(mmiHilfe1, {"miInhalt1", u"Hilfein&halt"_s, Qt::Key_F1, 109});
+    Hilfeindex1 = addItem(mmiHilfe1, {"Hilfeindex1", u"&Hilfeindex"_s, Qt::CTRL | Qt::Key_F1, 112});
+    mmiHilfe1->addSeparator();
+    miInfo2 = addItem(mmiHilfe1, {"miInfo2", u"&Info..."_s, {}, 0, u"Über Termello..."_s});
+}
+
+void MainMenu::createToolBar()
+{
+    ToolBar1 = new QToolBar(&m_window);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    m_window.addToolBar(Qt::TopToolBarArea, ToolBar1);
+    TBEMail = addButton(ToolBar1, "TBEMail", u"E-Mail senden ..."_s);
+    TBVoraus = addButton(ToolBar1, "TBVoraus", u"Vorausschau"_s, u"Vorausschauzeitraum bestimmen"_s);
+    const int printIndex = int(ToolBar1->actions().size());
+    TBPA = addButton(ToolBar1, "TBPA", u"Drucken"_s);
+    ToolBar1->actions().at(printIndex)->setVisible(false);
+    ToolBar1->addSeparator();
+    TBHelp = addButton(ToolBar1, "TBHelp", u"Hilfe"_s, u"Starten des Hilfedialogs"_s);
+    TBAusblenden = addButton(ToolBar1, "TBAusblenden", u"Ausblenden"_s, u"Formular ausblenden"_s);
+    ToolBar1->addSeparator();
+    TBClose = addButton(ToolBar1, "TBClose", u"Beenden"_s);
+}
+
+void MainMenu::createTrayMenu()
+{
+    PopupMenuHide = new QMenu(&m_window);
+    PopupMenuHide->setObjectName(u"PopupMenuHide"_s);
+    pmiAnzeigen = addItem(PopupMenuHide, {"pmiAnzeigen", u" Termello Rix  &anzeigen"_s});
+    PopupMenuHide->addSeparator();
+    pmiBeenden = addItem(PopupMenuHide, {"pmiBeenden", u"Termello Rix  &beenden"_s});
+}
+
+QList<QToolButton *> MainMenu::hintButtons() const
+{
+    return {TBEMail, TBPA, TBVoraus, TBHelp, TBClose, TBAusblenden};
+}
+
+void MainMenu::disableMissingCommands()
+{
+    // Printing, hiding, editing, the record commands, sorting, backup, the database manager,
+    // export, the options dialogs and the help have no handlers in this program yet.
+    const QList<QAction *> missing{
+        miDruckenGL, miAusblenden1, miUndo,        miCut,
+        miCopy,      miPaste,       miClear,       miAllesmarkieren1,
+        miFirst,     miPrior,       miNext,        miLast,
+        miInsert,    miEdit,        miPost,        miDelete,
+        miCancel,    miBackup,      miRestore,     Datenbankverwalten1,
+        miExport1,   miOberflaeche, miVorausschau, miProgrammparameter,
+        miInhalt1,   Hilfeindex1,   miInfo2,       miSortierreihenfolge1->menuAction()};
+    for (QAction *action : missing)
+        action->setEnabled(false);
+    for (QToolButton *button : {TBVoraus, TBPA, TBHelp, TBAusblenden})
+        button->setEnabled(false);
+}

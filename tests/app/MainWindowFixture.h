@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/AppServices.h"
+#include "app/TTMFRIX.h"
+#include "calendar/Clock.h"
+#include "platform/FakePrompts.h"
+#include "platform/FakeShell.h"
+#include "platform/FakeSound.h"
+#include "platform/FakeSpecialFolders.h"
+#include "platform/FakeTrayIcon.h"
+#include "platform/SettingsKey.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Everything a test needs to build the real main window: fakes for every platform service, a
+// fixed clock (13.12.2026 unless set), a temporary settings file that names a temporary data
+// folder, and a program folder of its own. Nothing outside the temporary folder is touched.
+class MainWindowFixture {
+public:
+    explicit MainWindowFixture(QDate today = QDate(2026, 12, 13)) : clock(today)
+    {
+        QDir(root.path()).mkpath(QStringLiteral("DB"));
+        QDir(root.path()).mkpath(QStringLiteral("Programm"));
+        folders.setUserAppData(root.filePath(QStringLiteral("appdata")));
+        folders.setPersonal(root.filePath(QStringLiteral("documents")));
+        folders.setCommonAppData(root.filePath(QStringLiteral("common")));
+        services.prompts = &prompts;
+        services.shell = &shell;
+        services.sound = &sound;
+        services.trayIcon = &tray;
+        services.specialFolders = &folders;
+        services.clock = &clock;
+        services.settingsFile = root.filePath(QStringLiteral("Termello_Rix.conf"));
+        services.programFolder =
+            QDir::toNativeSeparators(root.filePath(QStringLiteral("Programm"))) + QDir::separator();
+        storeDataFolder(dataFolder());
+    }
+
+    [[nodiscard]] QString dataFolder() const
+    {
+        return QDir::toNativeSeparators(root.filePath(QStringLiteral("DB")));
+    }
+
+    // Stores the data folder as the setting "DBPath" before the window starts.
+    void storeDataFolder(const QString &folder) { storeText(QStringLiteral("DBPath"), folder); }
+
+    void storeText(const QString &name, const QString &value)
+    {
+        platform::SettingsKey key(services.settingsFile);
+        key.setText(name, value);
+        (void)key.save();
+    }
+
+    void storeInteger(const QString &name, qint32 value)
+    {
+        platform::SettingsKey key(services.settingsFile);
+        key.setInteger(name, value);
+        (void)key.save();
+    }
+
+    // Builds the window (running the start-up sequence).
+    std::unique_ptr<TTMFRIX> start() { return std::make_unique<TTMFRIX>(services); }
+
+    QTemporaryDir root;
+    platform::FakePrompts prompts;
+    platform::FakeShell shell;
+    platform::FakeSound sound;
+    platform::FakeTrayIcon tray;
+    platform::FakeSpecialFolders folders;
+    calendar::FixedClock clock;
+    AppServices services;
+};
