@@ -1,6 +1,5 @@
 #include "dataset/DataLink.h"
 
-#include "dataset/Abort.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
 
@@ -37,18 +36,7 @@ bool DataLink::isActive() const
 
 bool DataLink::guarded(const std::function<void()> &operation) const
 {
-    try {
-        operation();
-        return true;
-    } catch (const Abort &) {
-        return false;
-    } catch (const std::exception &error) {
-        if (m_source)
-            m_source->reportError(error);
-        else
-            qWarning("%s", error.what());
-        return false;
-    }
+    return runGuarded(m_source, operation);
 }
 
 } // namespace dataset

@@ -1,5 +1,6 @@
 #include "dataset/DataSource.h"
 
+#include "dataset/Abort.h"
 #include "dataset/DataLink.h"
 #include "dataset/DataSet.h"
 #include "engine/Error.h"
@@ -117,6 +118,22 @@ void DataSource::dataSetDestroyed()
 {
     m_dataSet = nullptr;
     notifyActive();
+}
+
+bool runGuarded(const DataSource *source, const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const Abort &) {
+        return false;
+    } catch (const std::exception &error) {
+        if (source)
+            source->reportError(error);
+        else
+            qWarning("%s", qPrintable(errorMessage(error)));
+        return false;
+    }
 }
 
 QString errorMessage(const std::exception &error)

@@ -66,4 +66,8 @@ private:
 // The message of an exception for the user: engine::Error's message, else what().
 [[nodiscard]] QString errorMessage(const std::exception &error);
 
+// Runs an operation on behalf of the user: dataset::Abort is swallowed, any other exception
+// goes to the source's error reporter (qWarning() without source). True when it completed.
+bool runGuarded(const DataSource *source, const std::function<void()> &operation);
+
 } // namespace dataset
