@@ -33,6 +33,11 @@ TableData TableData::load(File &file, RecordId &nextId)
     d.m_fileBlocks = h.fileBlocks();
     const qint64 declared = qint64(d.m_fileBlocks) * h.blockSize();
     const qint64 dataBytes = qMin(declared, size - h.headerSize());
+    // Only the last block may be short (seen in level-4 files); never allocate what is not there.
+    if (d.m_fileBlocks > 0 && dataBytes <= declared - h.blockSize())
+        corrupt(name, QStringLiteral("header declares %1 blocks but the file ends after %2 bytes")
+                          .arg(d.m_fileBlocks)
+                          .arg(size));
     if (size - h.headerSize() > declared)
         d.m_problems << QStringLiteral("%1: %2 bytes after the last block")
                             .arg(name)

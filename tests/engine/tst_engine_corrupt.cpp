@@ -105,6 +105,8 @@ private slots:
         QTest::newRow("db empty") << kDb << cut(0) << corrupt << "empty";
         QTest::newRow("db header cut short") << kDb << cut(0x40) << corrupt << "cut short";
         QTest::newRow("db header part missing") << kDb << cut(0x300) << corrupt << "header size";
+        QTest::newRow("db block count absurd")
+            << kDb << put16(0x0C, 60000) << corrupt << "declares 60000 blocks";
         QTest::newRow("db last block cut")
             << kDb << cut(kHeader + 2 * kBlock + 100) << corrupt << "past the end";
         QTest::newRow("db is an index") << kDb << put8(0x04, 1) << corrupt << "primary index";
