@@ -60,8 +60,13 @@ QString existingFolder(const QString &folder)
 
 QString tablePathIn(const QString &folder, const QString &name)
 {
-    const QString file = QFileInfo(name).suffix().isEmpty() ? name + u".db"_s : name;
-    return QDir(folder).filePath(file);
+    const QDir dir(folder);
+    if (!QFileInfo(name).suffix().isEmpty())
+        return dir.filePath(name);
+    // Tables made on Windows often carry an upper-case extension.
+    const QString upper = dir.filePath(name + u".DB"_s);
+    const QString lower = dir.filePath(name + u".db"_s);
+    return !QFileInfo::exists(lower) && QFileInfo::exists(upper) ? upper : lower;
 }
 
 std::unique_ptr<engine::Table> openExisting(const QString &path)

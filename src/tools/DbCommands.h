@@ -30,7 +30,8 @@ struct CommandArgs {
 // folder itself when it is an existing directory; throws engine::Error(NotFound) otherwise.
 [[nodiscard]] QString existingFolder(const QString &folder);
 
-// Path of table name inside folder; ".db" is appended when name has no extension.
+// Path of table name inside folder; when name has no extension ".db" is appended (".DB" when
+// only that file exists).
 [[nodiscard]] QString tablePathIn(const QString &folder, const QString &name);
 
 // Opens the table at path shared; engine::Error(NotFound) naming the path when it is missing.

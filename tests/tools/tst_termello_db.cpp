@@ -115,6 +115,7 @@ private slots:
     void valueForms_data();
     void valueForms();
     void dumpFollowsKeyOrder();
+    void dumpFindsUpperCaseExtension();
     void checkAcceptsASoundTable();
     void failures_data();
     void failures();
@@ -245,6 +246,15 @@ void TestTermelloDb::dumpFollowsKeyOrder()
     const RunResult dump = runTool({u"dump"_s, dir, u"--table"_s, u"Kunden"_s});
     QCOMPARE(dump.exitCode, 0);
     QCOMPARE(dump.out, "Kunde,Name\n-5,Adam\n10,Müller\n30,Zorn\n"_ba);
+}
+
+void TestTermelloDb::dumpFindsUpperCaseExtension()
+{
+    const QString dir = folder(u"windows"_s);
+    createTable(QDir(dir).filePath(u"KUNDEN.DB"_s), {{u"Name"_s, FieldType::Alpha, 10}}, 0, {{u"Öztürk"_s}});
+    const RunResult dump = runTool({u"dump"_s, dir, u"--table"_s, u"KUNDEN"_s});
+    QCOMPARE(dump.exitCode, 0);
+    QCOMPARE(dump.out, "Name\nÖztürk\n"_ba);
 }
 
 void TestTermelloDb::checkAcceptsASoundTable()
