@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class TDBSetupF;
+
 namespace platform {
 class Prompts;
 class Shell;
@@ -29,4 +33,6 @@ struct AppServices {
     QString programFolder;
     // The operating system version the start-up decides by.
     platform::WindowsVersion windowsVersion = platform::WindowsVersion::current();
+    // Runs the data-folder dialog of the first start until it is closed; empty: modally.
+    std::function<void(TDBSetupF &dialog)> runDataFolderDialog;
 };

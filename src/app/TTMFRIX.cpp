@@ -1,11 +1,12 @@
 #include "app/TTMFRIX.h"
 
+#include "addresses/AddressData.h"
+#include "admin/DataFolderStart.h"
 #include "app/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "platform/MouseMessage.h"
 #include "platform/SettingsKey.h"
-#include "platform/SpecialFolders.h"
 #include "platform/TrayIcon.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent) : QMainWindow(par
     m_menu->disableMissingCommands();
     StatusBar1 = new StatusPanels(this);
     setStatusBar(StatusBar1);
+    m_addressData = new addresses::AddressData(m_state, *m_services.prompts, this);
     createPages();
     createTimers();
     connectCommands();
@@ -132,6 +134,7 @@ void TTMFRIX::FormCreate()
         m_startupCancelled = true;
         return;
     }
+    m_addressData->startupStepA();
     TimerClose->setInterval(m_state.gStart.CloseTime * 60000);
     move(0, 0);
     const int year = m_services.clock->today().year();
@@ -153,12 +156,10 @@ void TTMFRIX::FormCreate()
 
 bool TTMFRIX::settleDataFolder()
 {
-    // Temporary until the data-folder dialog is in place: keep a stored folder, else use the
-    // folder below the user's application data, and end when it cannot be made.
-    if (m_state.gDBPath.isEmpty() && m_services.specialFolders)
-        m_state.gDBPath =
-            m_services.specialFolders->userAppData() + QDir::separator() + platform::databaseSubPath();
-    return !m_state.gDBPath.isEmpty() && QDir().mkpath(m_state.gDBPath);
+    admin::DataFolderUi ui;
+    ui.dialogParent = this;
+    ui.runDialog = m_services.runDataFolderDialog;
+    return admin::SettleDataFolder(m_state, m_services, ui);
 }
 
 void TTMFRIX::fillYearBox() {}

@@ -12,6 +12,9 @@ class QTabWidget;
 class QTimer;
 class StatusPanels;
 
+namespace addresses {
+class AddressData;
+}
 namespace platform {
 class SettingsKey;
 }
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<platform::SettingsKey> m_settings;
     bool m_startupCancelled = false;
 
+    addresses::AddressData *m_addressData = nullptr;
     MainMenu *m_menu = nullptr;
     StatusPanels *StatusBar1 = nullptr;
     QTabWidget *PageControl1 = nullptr;

@@ -1,12 +1,15 @@
+#include "admin/DBSetupForm.h"
 #include "app/Hints.h"
 #include "app/MainWindowFixture.h"
 #include "app/TTMFRIX.h"
+#include "engine/Table.h"
 #include "platform/MouseMessage.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolButton>
@@ -229,6 +232,59 @@ private slots:
         w->activationMessage(platform::ActivationMessage, platform::LeftButtonDown);
         QVERIFY(w->isVisible());
         QVERIFY(w->state().gShownByUser);
+    }
+
+    void firstStartCreatesTheTable()
+    {
+        MainWindowFixture f;
+        auto w = f.start();
+        QVERIFY(f.prompts.records().isEmpty());
+        for (const char *suffix : {".db", ".px", ".mb"})
+            QVERIFY2(QFile::exists(f.dataFolder() + u"/KXAdressen"_s + QLatin1StringView(suffix)), suffix);
+    }
+
+    void oldTableIsUpgradedAtStart()
+    {
+        MainWindowFixture f;
+        const QString path = f.dataFolder() + u"/KXAdressen.db"_s;
+        std::vector<engine::FieldDef> fields{
+            {u"Nr"_s, engine::FieldType::AutoInc, 4},      {u"Nachname"_s, engine::FieldType::Alpha, 40},
+            {u"Vorname"_s, engine::FieldType::Alpha, 40},  {u"Vorname2"_s, engine::FieldType::Alpha, 30},
+            {u"Land"_s, engine::FieldType::Alpha, 3},      {u"PLZ"_s, engine::FieldType::Alpha, 6},
+            {u"Ort"_s, engine::FieldType::Alpha, 50},      {u"Strasse"_s, engine::FieldType::Alpha, 50},
+            {u"PTel"_s, engine::FieldType::Alpha, 30},     {u"Email"_s, engine::FieldType::Alpha, 80},
+            {u"Geburtstag"_s, engine::FieldType::Date, 4}, {u"GBS"_s, engine::FieldType::Alpha, 10},
+            {u"GBSi"_s, engine::FieldType::Long, 4}};
+        engine::Table::create(path, fields, 1);
+        auto w = f.start();
+        QVERIFY(f.prompts.records().isEmpty());
+        const auto table = engine::Table::open(path);
+        QCOMPARE(table->fields().size(), std::size_t(16));
+        QCOMPARE(table->fields()[13].name, u"Mobil"_s);
+        QCOMPARE(table->fields()[14].name, u"PFax"_s);
+        QCOMPARE(table->fields()[15].name, u"Bemerk"_s);
+    }
+
+    void cancelledDataFolderEndsTheStart()
+    {
+        MainWindowFixture f;
+        f.storeDataFolder(QString());
+        const QByteArray before = [&] {
+            QFile file(f.services.settingsFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        bool dialogShown = false;
+        f.services.runDataFolderDialog = [&dialogShown](TDBSetupF &dialog) {
+            dialogShown = true;
+            dialog.findChild<QPushButton *>(u"BBCancel"_s)->click();
+        };
+        auto w = f.start();
+        QVERIFY(dialogShown);
+        QVERIFY(w->startupCancelled());
+        QFile file(f.services.settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(!QFile::exists(f.dataFolder() + u"/KXAdressen.db"_s));
     }
 
     void closingWritesTheSettings()
