@@ -164,6 +164,7 @@ QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, i
         level.push_back({e.key, e.block, e.count});
     int nextBlock = 1;
     int levels = 0;
+    std::vector<std::pair<int, int>> levelRanges; // first block and block count, leaves first
     int root = 1;
     qint64 totalEntries = 0;
     while (!level.empty()) {
@@ -171,15 +172,13 @@ QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, i
         std::vector<Entry> parents;
         const int firstOfLevel = nextBlock;
         const int blocksInLevel = int((level.size() + size_t(perBlock) - 1) / size_t(perBlock));
+        levelRanges.emplace_back(firstOfLevel, blocksInLevel);
         image.resize(hs + qsizetype(firstOfLevel - 1 + blocksInLevel) * bs, '\0');
         for (int i = 0; i < blocksInLevel; ++i) {
             const int block = nextBlock++;
             char *p = image.data() + hs + qsizetype(block - 1) * bs;
             const size_t from = size_t(i) * size_t(perBlock);
             const size_t n = qMin(size_t(perBlock), level.size() - from);
-            const bool last = i + 1 == blocksInLevel;
-            bytes::putLe16(p, quint16(last ? 0 : block + 1));
-            bytes::putLe16(p + 2, quint16(i == 0 ? 0 : block - 1));
             bytes::putLe16(p + 4, quint16(qint16((int(n) - 1) * es)));
             int sum = 0;
             for (size_t j = 0; j < n; ++j) {
@@ -201,13 +200,25 @@ QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, i
         level = std::move(parents);
     }
     const int blocks = nextBlock - 1;
+    // One chain through all blocks, from the root level down to the leaves: readers that walk the
+    // chain (pxlib) take the entries of the first block as the upper level.
+    std::vector<int> order;
+    for (auto level = levelRanges.rbegin(); level != levelRanges.rend(); ++level) {
+        for (int block = level->first; block < level->first + level->second; ++block)
+            order.push_back(block);
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        char *b = image.data() + hs + qsizetype(order[i] - 1) * bs;
+        bytes::putLe16(b, quint16(i + 1 < order.size() ? order[i + 1] : 0));
+        bytes::putLe16(b + 2, quint16(i > 0 ? order[i - 1] : 0));
+    }
     char *p = image.data();
     bytes::putLe32(p + off::NumRecords, quint32(totalEntries));
     bytes::putLe16(p + off::UsedBlocks, quint16(blocks));
     bytes::putLe16(p + off::FileBlocks, quint16(blocks));
     bytes::putLe16(p + off::MaxBlocks, quint16(blocks));
-    bytes::putLe16(p + off::FirstBlock, quint16(blocks > 0 ? 1 : 0));
-    bytes::putLe16(p + off::LastBlock, quint16(blocks));
+    bytes::putLe16(p + off::FirstBlock, quint16(order.empty() ? 0 : order.front()));
+    bytes::putLe16(p + off::LastBlock, quint16(order.empty() ? 0 : order.back()));
     bytes::putLe16(p + off::Root, quint16(root));
     p[off::Levels] = char(levels);
     p[off::ChangeCount] = char(changeCount);

@@ -21,7 +21,8 @@ class DbHeader;
 // at .px blocks (first key of the child, sum of its counts).
 //
 // We keep the whole .px image in memory (it is small) and regenerate it from the .db chain after
-// every change, packed and in chain order; the caller writes only the bytes that differ.
+// every change, packed and in chain order, all its blocks on one chain (root first, leaves last);
+// the caller writes only the bytes that differ.
 class PrimaryIndex {
 public:
     // Reads the .px and checks its header against the table (key fields, record size, root and

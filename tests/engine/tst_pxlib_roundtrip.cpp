@@ -263,9 +263,6 @@ void TestPxlibRoundtrip::pxlibReadsOurAddressBook()
             // Windows engine); pxlib walks that chain to read the index.
             const QString problem =
                 testsupport::indexChainProblem(testsupport::companionPath(path, u".px"_s));
-            if (count > 2000)
-                QEXPECT_FAIL("", "the engine leaves the root block of a two-level .px out of the chain",
-                             Abort);
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         const auto table =
