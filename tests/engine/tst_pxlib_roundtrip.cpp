@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <set>
+
 using namespace Qt::StringLiterals;
 using engine::FieldDef;
 using engine::FieldType;
@@ -114,6 +116,7 @@ private slots:
     void oracleWritesWhatItReads();
     void pxlibReadsOurAddressBook_data();
     void pxlibReadsOurAddressBook();
+    void pxlibReadsOurTwoLevelIndex();
     void weReadPxlibAddressBook();
     void pxlibReadsOurTypes();
     void weReadPxlibTypes();
@@ -246,8 +249,7 @@ void TestPxlibRoundtrip::pxlibReadsOurAddressBook_data()
     QTest::addColumn<bool>("withIndex");
     QTest::newRow("one record") << 1 << true;
     QTest::newRow("a few blocks") << 150 << true;
-    QTest::newRow("two index levels") << 2500 << true;
-    QTest::newRow("two index levels, chain only") << 2500 << false;
+    QTest::newRow("two index levels, read along the chain") << 2500 << false;
 }
 
 // pxlib reads every value of the .db and .px we wrote; memos as leader and length.
@@ -258,13 +260,6 @@ void TestPxlibRoundtrip::pxlibReadsOurAddressBook()
         QFETCH(bool, withIndex);
         const auto dir = testsupport::scratchDir(u"tst_pxlib_roundtrip"_s);
         const QString path = tools::writeAddressBook(dir->path(), count, 11);
-        if (withIndex) {
-            // Every .px block, the root included, belongs to the block chain (as in tables of the
-            // Windows engine); pxlib walks that chain to read the index.
-            const QString problem =
-                testsupport::indexChainProblem(testsupport::companionPath(path, u".px"_s));
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
         const auto table =
             testsupport::readWithPxlib(path, withIndex ? PrimaryIndex::Attach : PrimaryIndex::Ignore);
 
@@ -288,6 +283,53 @@ void TestPxlibRoundtrip::pxlibReadsOurAddressBook()
             const auto &stored = table.memos[r][tools::ColBemerk];
             QCOMPARE(stored.length, memo ? cp1252Length(*memo) : 0);
             QCOMPARE(stored.leader, memo ? memo->left(40) : QString());
+        }
+    });
+}
+
+// pxlib 0.6.8 cannot attach a two-level .px unless its root is block 1, so it reads the index
+// entries as records of the .px, and they must describe the .db it read along the chain.
+void TestPxlibRoundtrip::pxlibReadsOurTwoLevelIndex()
+{
+    guarded([&] {
+        const auto dir = testsupport::scratchDir(u"tst_pxlib_roundtrip"_s);
+        const int count = 2500;
+        const QString path = tools::writeAddressBook(dir->path(), count, 12);
+        const auto index = testsupport::readIndexWithPxlib(testsupport::companionPath(path, u".px"_s));
+        const auto table = testsupport::readWithPxlib(path);
+        QCOMPARE(index.levels, 2);
+        int rootTotal = 0;
+        int leafTotal = 0;
+        std::set<int> dbBlocks;
+        for (const auto &entry : index.entries) {
+            if (entry.inBlock == index.root) {
+                rootTotal += entry.count;
+                continue;
+            }
+            // a level-1 entry: its key is the first record of its .db block, in chain order
+            QVERIFY(size_t(leafTotal) < table.records.size());
+            QCOMPARE(show(entry.key.at(0)), show(table.records[size_t(leafTotal)][tools::ColNr]));
+            QVERIFY(entry.count > 0);
+            QVERIFY(dbBlocks.insert(entry.block).second);
+            leafTotal += entry.count;
+        }
+        QCOMPARE(rootTotal, count);
+        QCOMPARE(leafTotal, count);
+        for (const auto &top : index.entries) {
+            if (top.inBlock != index.root)
+                continue;
+            // a root entry: the first key and the record count of the .px block it points to
+            int below = 0;
+            QString firstKey;
+            for (const auto &entry : index.entries) {
+                if (entry.inBlock != top.block)
+                    continue;
+                if (firstKey.isEmpty())
+                    firstKey = show(entry.key.at(0));
+                below += entry.count;
+            }
+            QCOMPARE(firstKey, show(top.key.at(0)));
+            QCOMPARE(below, top.count);
         }
     });
 }

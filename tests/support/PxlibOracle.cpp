@@ -12,8 +12,12 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using engine::FieldType;
@@ -249,11 +253,24 @@ void checkIndexChain(const QString &pxPath)
         throw PxlibError("pxlib oracle: " + problem.toStdString() + " (pxlib would crash on this file)");
 }
 
+// pxlib 0.6.8 takes the entries of physical block 1 as the upper level of any .px with more
+// than one block, so it reads only one-block indexes and two-level ones rooted in block 1.
+void checkIndexShape(pxdoc_t *index)
+{
+    const pxhead_t *head = index->px_head;
+    if (head->px_fileblocks <= 1 || (head->px_numindexlevels == 2 && head->px_indexroot == 1))
+        return;
+    throw PxlibError("pxlib oracle: pxlib 0.6.8 misreads a .px with " +
+                     std::to_string(head->px_numindexlevels) + " levels rooted in block " +
+                     std::to_string(head->px_indexroot) + " (it takes block 1 for the root)");
+}
+
 void attachIndex(PxDoc &doc, PxDoc &index, const QString &dbPath)
 {
     checkIndexChain(companionPath(pxlibPath(dbPath), u".px"_s));
     const std::string px = local8(companionPath(pxlibPath(dbPath), u".px"_s));
     index.check(PX_open_file(index.get(), px.c_str()), "opening the .px");
+    checkIndexShape(index.get());
     index.check(PX_read_primary_index(index.get()), "reading the .px");
     doc.check(PX_add_primary_index(doc.get(), index.get()), "attaching the .px");
 }
@@ -307,7 +324,61 @@ PxlibTable readWithPxlib(const QString &dbPath, PrimaryIndex index)
     return table;
 }
 
+PxlibIndex readIndexWithPxlib(const QString &pxPath)
+{
+    checkIndexChain(pxPath);
+    PxDoc doc;
+    const std::string path = local8(pxlibPath(pxPath));
+    doc.check(PX_open_file(doc.get(), path.c_str()), "opening the .px");
+    const pxhead_t *head = doc.get()->px_head;
+    PxlibIndex index;
+    index.root = head->px_indexroot;
+    index.levels = head->px_numindexlevels;
+    const auto keys = fieldsOf(doc.get());
+    std::vector<char> buffer(size_t(head->px_recordsize));
+    for (int e = 0; e < head->px_numrecords; ++e) {
+        int deleted = 0;
+        pxdatablockinfo_t where{};
+        if (!PX_get_record2(doc.get(), e, buffer.data(), &deleted, &where))
+            throw PxlibError("pxlib: reading index entry " + std::to_string(e) + " failed");
+        PxlibIndexEntry entry;
+        entry.inBlock = where.number;
+        int offset = 0;
+        for (const auto &key : keys) {
+            entry.key.push_back(FieldReader{doc, buffer.data() + offset, key.size}.value(key.type));
+            offset += key.size;
+        }
+        short word = 0;
+        PX_get_data_short(doc.get(), buffer.data() + offset, 2, &word);
+        entry.block = word;
+        PX_get_data_short(doc.get(), buffer.data() + offset + 2, 2, &word);
+        entry.count = word;
+        index.entries.push_back(std::move(entry));
+    }
+    return index;
+}
+
 namespace {
+
+// pxlib prints a line to stderr for every memo it stores; its errors reach us through the error
+// handler, so that chatter is dropped.
+template <typename Call> int withoutStderr(Call call)
+{
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    const int rc = call();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    if (null >= 0)
+        ::close(null);
+    return rc;
+}
 
 class RecordWriter {
 public:
@@ -338,7 +409,9 @@ private:
         case FieldType::Memo:
         case FieldType::FmtMemo: {
             QByteArray bytes = toCp1252(std::get<QString>(v), 2048, field.name);
-            m_doc.check(PX_put_data_blob(doc, data, len, bytes.data(), int(bytes.size())), "writing a memo");
+            const int rc = withoutStderr(
+                [&] { return PX_put_data_blob(doc, data, len, bytes.data(), int(bytes.size())); });
+            m_doc.check(rc, "writing a memo");
             break;
         }
         case FieldType::Date:

@@ -44,9 +44,28 @@ struct PxlibTable {
 
 enum class PrimaryIndex { Ignore, Attach };
 
+// One entry of a .px: the first key of the block it points to, that block (a .db block on
+// level 1, a .px block above), and the records below it.
+struct PxlibIndexEntry {
+    engine::Record key;
+    int block = 0;
+    int count = 0;
+    int inBlock = 0; // the .px block holding this entry
+};
+
+struct PxlibIndex {
+    int root = 0;
+    int levels = 0;
+    std::vector<PxlibIndexEntry> entries; // along the .px block chain
+};
+
 // Reads dbPath with pxlib. With PrimaryIndex::Attach the .px next to it is read and attached,
-// so pxlib reaches the records through that index (and checks its record count).
+// so pxlib reaches the records through that index (and checks its record count); pxlib 0.6.8
+// can do so only for a one-block .px or a two-level one rooted in block 1 (PxlibError otherwise).
 [[nodiscard]] PxlibTable readWithPxlib(const QString &dbPath, PrimaryIndex index = PrimaryIndex::Ignore);
+
+// Reads every entry of the .px at pxPath with pxlib, as records of that file, along its chain.
+[[nodiscard]] PxlibIndex readIndexWithPxlib(const QString &pxPath);
 
 // Writes a new table with pxlib: dbPath, plus .px when keyFieldCount > 0 (records must then be
 // given in key order), plus .mb when a memo field exists. Autoinc values are taken from the
