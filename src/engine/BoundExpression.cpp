@@ -150,6 +150,16 @@ public:
         m_left->collectFields(fields);
         m_right->collectFields(fields);
     }
+    // column = "text": equal texts begin with the constant.
+    std::optional<CandidatePlan> candidatePlan() const override
+    {
+        const auto *constant = dynamic_cast<const ConstantNode *>(m_right.get());
+        const auto *text = constant ? std::get_if<QString>(&constant->constant()) : nullptr;
+        if (m_op != sql::CompareOp::Equal || m_left->columnField() < 0 || m_left->kind() != ValueKind::Text ||
+            !text || text->isEmpty())
+            return std::nullopt;
+        return CandidatePlan(m_left->columnField(), CandidatePlan::Match::Exact, *text);
+    }
 
 private:
     sql::CompareOp m_op;
@@ -170,6 +180,13 @@ public:
         return truthOf(m_pattern.matches(ValueConversion::text(v)));
     }
     void collectFields(std::vector<int> &fields) const override { m_arg->collectFields(fields); }
+    std::optional<CandidatePlan> candidatePlan() const override
+    {
+        if (m_arg->columnField() < 0 || m_arg->kind() != ValueKind::Text ||
+            m_pattern.literalPrefix().isEmpty())
+            return std::nullopt;
+        return CandidatePlan(m_arg->columnField(), CandidatePlan::Match::Exact, m_pattern.literalPrefix());
+    }
 
 private:
     ExprNode m_arg;
@@ -201,6 +218,15 @@ public:
     {
         for (const ExprNode &arg : m_args)
             arg->collectFields(fields);
+    }
+    std::optional<CandidatePlan> candidatePlan() const override
+    {
+        if (m_kind == Expr::Kind::Not)
+            return std::nullopt;
+        std::vector<std::optional<CandidatePlan>> parts;
+        for (const ExprNode &arg : m_args)
+            parts.push_back(arg->candidatePlan());
+        return m_kind == Expr::Kind::And ? CandidatePlan::allOf(parts) : CandidatePlan::anyOf(parts);
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CandidatePlan.h"
 #include "engine/SqlAst.h"
 #include "engine/ValueConversion.h"
 
@@ -39,6 +40,8 @@ public:
     virtual void collectFields(std::vector<int> &fields) const = 0;
     // The field when the expression is a bare column, else -1.
     [[nodiscard]] virtual int columnField() const { return -1; }
+    // For a condition: a superset of the rows it can be true for, when one can be found cheaply.
+    [[nodiscard]] virtual std::optional<CandidatePlan> candidatePlan() const { return std::nullopt; }
 
     // Binds a parsed expression to fields. Columns resolve without letter case (Error(NotFound)
     // naming the column otherwise). A text constant compared with a number or date column is

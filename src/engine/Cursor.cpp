@@ -69,8 +69,18 @@ std::vector<Row> Cursor::applyFilter(std::vector<Row> rows)
         return rows;
     TableSnapshot &snapshot = *m_snapshot;
     FilterRow access([this, &snapshot](Row row, int field) { return rowValue(snapshot, row, field, true); });
+    // Rows outside the candidates cannot match; the rest are tested.
+    std::vector<bool> candidate;
+    const std::optional<CandidatePlan> plan = m_filter->candidatePlan();
+    if (plan && tableField(plan->field()) >= 0) {
+        candidate.resize(snapshot.size());
+        for (Row row : plan->onField(tableField(plan->field())).rows(snapshot))
+            candidate[row] = true;
+    }
     std::vector<Row> kept;
     for (Row row : rows) {
+        if (!candidate.empty() && !candidate[row])
+            continue;
         access.setRow(row);
         if (m_filter->matches(access))
             kept.push_back(row);

@@ -94,6 +94,8 @@ protected:
     [[nodiscard]] virtual std::vector<Row> orderedRows(const std::shared_ptr<TableSnapshot> &snapshot) = 0;
     // Value of one of fields() for a row; bulk reads whole columns into the snapshot's cache.
     [[nodiscard]] virtual Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) = 0;
+    // The table field that one of fields() shows unchanged, or -1 for a computed one.
+    [[nodiscard]] virtual int tableField(int field) const = 0;
     // The order changed (e.g. another index): rebuild the rows at the next access.
     void invalidateRows() { m_stale = true; }
     [[nodiscard]] TableState &table() const { return *m_lease; }

@@ -3,6 +3,7 @@
 #include "engine/FieldLookup.h"
 #include "engine/SqlLexer.h"
 #include "engine/SqlParser.h"
+#include "engine/TableStorage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,8 @@ QString tableNameFault(const QString &name)
 }
 
 } // namespace
+
+Database::Database(QString folder) : Database(std::move(folder), std::make_shared<TableStorage>()) {}
 
 Database::Database(QString folder, std::shared_ptr<Storage> storage)
     : m_folder(std::move(folder)), m_storage(std::move(storage))

@@ -13,6 +13,7 @@ public:
     virtual ~Node() = default;
     [[nodiscard]] virtual bool matches(RowAccess &row) const = 0;
     virtual void collectFields(std::vector<int> &fields) const = 0;
+    [[nodiscard]] virtual std::optional<CandidatePlan> plan() const { return std::nullopt; }
 };
 
 namespace {
@@ -62,6 +63,13 @@ public:
         return m_op == Op::GreaterEqual ? c >= 0 : c <= 0;
     }
     void collectFields(std::vector<int> &fields) const override { fields.push_back(m_field); }
+    // Equal or begins with: the folded text begins with the constant.
+    std::optional<CandidatePlan> plan() const override
+    {
+        if (m_op != Op::Equal || m_folded.isEmpty())
+            return std::nullopt;
+        return CandidatePlan(m_field, CandidatePlan::Match::Folded, m_folded);
+    }
 
 private:
     int m_field;
@@ -111,6 +119,13 @@ public:
     {
         for (const NodePtr &part : m_parts)
             part->collectFields(fields);
+    }
+    std::optional<CandidatePlan> plan() const override
+    {
+        std::vector<std::optional<CandidatePlan>> parts;
+        for (const NodePtr &part : m_parts)
+            parts.push_back(part->plan());
+        return m_and ? CandidatePlan::allOf(parts) : CandidatePlan::anyOf(parts);
     }
 
 private:
@@ -258,6 +273,11 @@ bool FilterExpression::matches(RowAccess &row) const
 void FilterExpression::collectFields(std::vector<int> &fields) const
 {
     m_root->collectFields(fields);
+}
+
+std::optional<CandidatePlan> FilterExpression::candidatePlan() const
+{
+    return m_root->plan();
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BoundExpression.h"
+#include "engine/CandidatePlan.h"
 
 namespace engine {
 
@@ -29,6 +30,8 @@ public:
     [[nodiscard]] bool matches(RowAccess &row) const;
     // Appends the index of every field the filter reads.
     void collectFields(std::vector<int> &fields) const;
+    // A superset of the rows the filter can match, when one can be found cheaply.
+    [[nodiscard]] std::optional<CandidatePlan> candidatePlan() const;
 
     class Node;
 

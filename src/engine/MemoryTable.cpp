@@ -108,6 +108,13 @@ Value MemoryTable::value(RecordId id, int fieldIndex)
     return fieldIndex < int(record.size()) ? record[size_t(fieldIndex)] : Value();
 }
 
+Record MemoryTable::read(RecordId id)
+{
+    Record record = existing(id);
+    record.resize(m_data->fields.size());
+    return record;
+}
+
 Record MemoryTable::checked(const Record &record, const Record *old) const
 {
     const auto &fields = m_data->fields;

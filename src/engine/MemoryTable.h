@@ -39,6 +39,7 @@ public:
     [[nodiscard]] quint64 changeCount() const override { return m_data->changeCount; }
     [[nodiscard]] std::vector<RecordId> recordIds() override;
     [[nodiscard]] Value value(RecordId id, int fieldIndex) override;
+    [[nodiscard]] Record read(RecordId id) override;
     RecordId insert(const Record &record) override;
     void update(RecordId id, const Record &record) override;
     void remove(RecordId id) override;

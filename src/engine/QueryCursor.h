@@ -18,6 +18,7 @@ public:
     [[nodiscard]] bool isLive() const override { return m_plan.isStar(); }
 
 protected:
+    [[nodiscard]] int tableField(int field) const override { return m_plan.tableField(field); }
     std::vector<Row> orderedRows(const std::shared_ptr<TableSnapshot> &snapshot) override;
     Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) override;
 

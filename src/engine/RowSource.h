@@ -30,6 +30,8 @@ public:
     [[nodiscard]] virtual std::vector<RecordId> recordIds() = 0;
     // One field of one record; Error(NotFound) when the record is gone.
     [[nodiscard]] virtual Value value(RecordId id, int fieldIndex) = 0;
+    // All fields of one record; Error(NotFound) when the record is gone.
+    [[nodiscard]] virtual Record read(RecordId id) = 0;
 
     // Writes with the rules of Table: Autoinc fields are assigned, values must fit their fields
     // (Error(Constraint) otherwise, nothing written).

@@ -44,8 +44,10 @@ SelectPlan::SelectPlan(const sql::Select &select, const std::vector<FieldDef> &t
             m_fields.push_back(field);
         }
     }
-    if (select.where)
+    if (select.where) {
         m_where = BoundExpression::bindCondition(*select.where, tableFields, source);
+        m_wherePlan = m_where->candidatePlan();
+    }
     for (const sql::OrderItem &item : select.order) {
         OrderKey key;
         key.descending = item.descending;
@@ -69,10 +71,17 @@ std::vector<Row> SelectPlan::filteredRows(TableSnapshot &snapshot) const
         return rows;
     }
     SnapshotRow access(snapshot, true);
-    for (Row row = 0; row < snapshot.size(); ++row) {
+    const auto test = [&](Row row) {
         access.setRow(row);
         if (m_where->test(access) == Truth::True)
             rows.push_back(row);
+    };
+    if (m_wherePlan) {
+        for (Row row : m_wherePlan->rows(snapshot))
+            test(row);
+    } else {
+        for (Row row = 0; row < snapshot.size(); ++row)
+            test(row);
     }
     return rows;
 }
@@ -82,7 +91,7 @@ std::vector<Row> SelectPlan::run(TableSnapshot &snapshot) const
     std::vector<Row> rows = filteredRows(snapshot);
     if (m_order.empty())
         return rows;
-    SortOrder order(snapshot.ids());
+    SortOrder order;
     std::vector<std::vector<Value>> computed; // keys on computed result fields, by row
     computed.reserve(m_order.size());
     for (const OrderKey &key : m_order) {
@@ -97,6 +106,13 @@ std::vector<Row> SelectPlan::run(TableSnapshot &snapshot) const
     }
     order.sort(rows);
     return rows;
+}
+
+int SelectPlan::tableField(int field) const
+{
+    if (m_star)
+        return field;
+    return m_items[size_t(field)]->columnField();
 }
 
 Value SelectPlan::value(TableSnapshot &snapshot, Row row, int field, bool bulk) const

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::vector<Row> run(TableSnapshot &snapshot) const;
     // Value of result field for one row; bulk reads whole columns into the snapshot's cache.
     [[nodiscard]] Value value(TableSnapshot &snapshot, Row row, int field, bool bulk = false) const;
+    // The table field a result field shows unchanged, or -1 for a computed one.
+    [[nodiscard]] int tableField(int field) const;
 
 private:
     struct OrderKey {
@@ -35,6 +37,7 @@ private:
     std::vector<FieldDef> m_fields;
     std::vector<std::unique_ptr<BoundExpression>> m_items; // empty for "*"
     std::unique_ptr<BoundExpression> m_where;
+    std::optional<CandidatePlan> m_wherePlan;
     std::vector<OrderKey> m_order;
 };
 

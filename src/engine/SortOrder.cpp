@@ -1,65 +1,101 @@
 #include "engine/SortOrder.h"
 
 #include "engine/Collation.h"
-#include "engine/ValueConversion.h"
 
 #include <algorithm>
-#include <numeric>
+#include <bit>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
-// One key's values for the rows being sorted, with text sort keys computed once.
-struct PreparedKey {
-    std::vector<const Value *> values;
-    std::vector<std::string> textKeys; // dictionary key for text values, empty otherwise
-    bool descending = false;
+// Appends the big-endian bytes of an unsigned number.
+void appendBigEndian(std::string &bytes, quint64 value, int size)
+{
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        bytes.push_back(char((value >> shift) & 0xFF));
+}
 
-    // Dictionary order: blanks first, texts by their sort key, others by value.
-    int primary(size_t a, size_t b) const
-    {
-        const Value &x = *values[a];
-        const Value &y = *values[b];
-        const bool blankX = isBlank(x);
-        const bool blankY = isBlank(y);
-        if (blankX || blankY)
-            return int(blankY) - int(blankX);
-        if (std::holds_alternative<QString>(x) && std::holds_alternative<QString>(y))
-            return textKeys[a].compare(textKeys[b]);
-        return ValueConversion::compare(x, y).value_or(int(x.index()) - int(y.index()));
-    }
+// Bytes of a number whose unsigned order is the numeric order.
+quint64 orderedBits(qint64 value)
+{
+    return quint64(value) ^ (quint64(1) << 63);
+}
 
-    // Between texts equal in dictionary order: the exact text.
-    int exact(size_t a, size_t b) const
-    {
-        const auto *x = std::get_if<QString>(values[a]);
-        const auto *y = std::get_if<QString>(values[b]);
-        return x && y ? x->compare(*y, Qt::CaseSensitive) : 0;
-    }
+quint64 orderedBits(double value)
+{
+    const quint64 bits = std::bit_cast<quint64>(value);
+    return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
+}
 
-    bool decides(int c, bool &less) const
-    {
-        if (c == 0)
-            return false;
-        less = descending ? c > 0 : c < 0;
-        return true;
+// The primary (dictionary) part of one key: a marker byte (blank 0x01 sorts before a value
+// 0x02), then the value's bytes; texts end with 0x00, which sorts before any key byte.
+void appendPrimary(std::string &bytes, const Value &value)
+{
+    if (isBlank(value)) {
+        bytes.push_back(char(0x01));
+        return;
     }
+    bytes.push_back(char(0x02));
+    if (const auto *text = std::get_if<QString>(&value)) {
+        Collation::appendSortKey(bytes, *text);
+        bytes.push_back(char(0x00));
+    } else if (const auto *integer = std::get_if<qint64>(&value)) {
+        appendBigEndian(bytes, orderedBits(double(*integer)), 8);
+        appendBigEndian(bytes, orderedBits(*integer), 8);
+    } else if (const auto *real = std::get_if<double>(&value)) {
+        appendBigEndian(bytes, orderedBits(*real), 8);
+        appendBigEndian(bytes, orderedBits(qint64(0)), 8);
+    } else if (const auto *date = std::get_if<QDate>(&value)) {
+        appendBigEndian(bytes, orderedBits(date->toJulianDay()), 8);
+    } else if (const auto *flag = std::get_if<bool>(&value)) {
+        bytes.push_back(char(*flag ? 1 : 0));
+    } else if (const auto *time = std::get_if<QTime>(&value)) {
+        appendBigEndian(bytes, orderedBits(qint64(time->msecsSinceStartOfDay())), 8);
+    } else if (const auto *stamp = std::get_if<QDateTime>(&value)) {
+        appendBigEndian(bytes, orderedBits(stamp->toMSecsSinceEpoch()), 8);
+    } else if (const auto *blob = std::get_if<QByteArray>(&value)) {
+        for (char c : *blob) { // 0x00 escaped as 0x01 0x01, other bytes b as 0x01+..: keep order
+            const auto b = quint8(c);
+            bytes.push_back(char(b < 0xFF ? b + 1 : 0xFF));
+            if (b >= 0xFE)
+                bytes.push_back(char(b - 0xFE));
+        }
+        bytes.push_back(char(0x00));
+    }
+}
+
+// The exact part of a text key: its code units, big-endian, ending with 0x0000.
+void appendExact(std::string &bytes, const Value &value)
+{
+    if (const auto *text = std::get_if<QString>(&value)) {
+        for (QChar c : *text)
+            appendBigEndian(bytes, c.unicode(), 2);
+        appendBigEndian(bytes, 0, 2);
+    }
+}
+
+// Inverts the bytes from start on, so that a descending key sorts backwards.
+void invertFrom(std::string &bytes, size_t start)
+{
+    for (size_t i = start; i < bytes.size(); ++i)
+        bytes[i] = char(~quint8(bytes[i]));
+}
+
+struct Entry {
+    quint64 head; // the first eight bytes, big-endian, for quick comparisons
+    quint32 offset;
+    quint32 length;
+    Row row;
 };
 
-PreparedKey prepare(const std::vector<Value> &valuesByRow, bool descending, const std::vector<Row> &rows)
+quint64 headOf(const std::string &bytes, size_t offset, size_t length)
 {
-    PreparedKey key;
-    key.descending = descending;
-    key.values.reserve(rows.size());
-    key.textKeys.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Value &value = valuesByRow[rows[i]];
-        key.values.push_back(&value);
-        if (const auto *text = std::get_if<QString>(&value))
-            key.textKeys[i] = Collation::sortKey(*text);
-    }
-    return key;
+    quint64 head = 0;
+    for (size_t i = 0; i < 8; ++i)
+        head = (head << 8) | (i < length ? quint8(bytes[offset + i]) : 0);
+    return head;
 }
 
 } // namespace
@@ -69,35 +105,51 @@ void SortOrder::addKey(const std::vector<Value> &valuesByRow, bool descending)
     m_keys.push_back({&valuesByRow, descending});
 }
 
+void SortOrder::appendSortBytes(std::string &bytes, Row row) const
+{
+    for (const Key &key : m_keys) {
+        const size_t start = bytes.size();
+        appendPrimary(bytes, (*key.values)[row]);
+        if (key.descending)
+            invertFrom(bytes, start);
+    }
+    for (const Key &key : m_keys) {
+        const size_t start = bytes.size();
+        appendExact(bytes, (*key.values)[row]);
+        if (key.descending)
+            invertFrom(bytes, start);
+    }
+}
+
 void SortOrder::sort(std::vector<Row> &rows) const
 {
-    std::vector<PreparedKey> keys;
-    keys.reserve(m_keys.size());
-    for (const Key &key : m_keys)
-        keys.push_back(prepare(*key.values, key.descending, rows));
+    std::string bytes;
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (Row row : rows) {
+        const size_t offset = bytes.size();
+        appendSortBytes(bytes, row);
+        entries.push_back({0, quint32(offset), quint32(bytes.size() - offset), row});
+    }
+    for (Entry &entry : entries)
+        entry.head = headOf(bytes, entry.offset, entry.length);
 
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    // All keys in dictionary order first, then the exact texts key by key, then the id: so
-    // "müller, Anna" comes before "Müller, Hans" whatever the letter case.
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        bool less = false;
-        for (const PreparedKey &key : keys) {
-            if (key.decides(key.primary(a, b), less))
-                return less;
+    const char *data = bytes.data();
+    std::sort(entries.begin(), entries.end(), [data](const Entry &a, const Entry &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const quint32 n = std::min(a.length, b.length);
+        if (n > 8) {
+            const int c = std::memcmp(data + a.offset + 8, data + b.offset + 8, n - 8);
+            if (c != 0)
+                return c < 0;
         }
-        for (const PreparedKey &key : keys) {
-            if (key.decides(key.exact(a, b), less))
-                return less;
-        }
-        return m_ids[rows[a]] < m_ids[rows[b]];
+        if (a.length != b.length)
+            return a.length < b.length;
+        return a.row < b.row;
     });
-
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (size_t i : order)
-        sorted.push_back(rows[i]);
-    rows = std::move(sorted);
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows[i] = entries[i].row;
 }
 
 } // namespace engine

@@ -21,6 +21,7 @@ public:
     [[nodiscard]] bool isLive() const override { return true; }
 
 protected:
+    [[nodiscard]] int tableField(int field) const override { return field; }
     std::vector<Row> orderedRows(const std::shared_ptr<TableSnapshot> &snapshot) override;
     Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) override;
 

@@ -3,6 +3,7 @@
 #include "engine/RowSource.h"
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace engine {
@@ -26,17 +27,45 @@ public:
 
     // Every row's value of one field (read on first use). Precondition: 0 <= field < fields().
     [[nodiscard]] const std::vector<Value> &column(int field);
-    // One value: from the column when it is read already, else straight from the source.
+    // One value: from the column when it is read already, else from the record, which is read
+    // whole from the source and kept among the last few records read.
     [[nodiscard]] Value value(Row row, int field);
     // Row of a record id; nullopt when the record is not in the snapshot.
     [[nodiscard]] std::optional<Row> rowOf(RecordId id);
 
+    // Appends the rows whose field holds a text beginning with prefix (letter case included),
+    // found in a view sorted by exact text that is built on first use.
+    void appendRowsWithPrefix(int field, const QString &prefix, std::vector<Row> &rows);
+    // Appends the rows whose field holds a text with a dictionary sort key (Collation) that
+    // begins with keyPrefix, found in a view sorted by those keys, built on first use.
+    void appendRowsWithKeyPrefix(int field, const std::string &keyPrefix, std::vector<Row> &rows);
+
 private:
+    struct TextView {
+        std::vector<Row> rows;         // rows holding text, sorted
+        std::vector<std::string> keys; // sort keys in that order (dictionary view only)
+    };
+    [[nodiscard]] const TextView &exactView(int field);
+    [[nodiscard]] const TextView &keyView(int field);
+    // An Autoinc key field reads as the record id without asking the source.
+    [[nodiscard]] bool isIdField(int field) const { return field == m_idField; }
+
+    struct CachedRecord {
+        Row row = 0;
+        bool valid = false;
+        Record values;
+    };
+    [[nodiscard]] const Record &record(Row row);
+
     RowSource *m_source;
+    int m_idField = -1;
+    std::vector<CachedRecord> m_records; // direct-mapped by row
     quint64 m_changeCount;
     std::vector<RecordId> m_ids;
     std::vector<std::optional<std::vector<Value>>> m_columns;
     std::unordered_map<RecordId, Row> m_rowOfId;
+    std::unordered_map<int, TextView> m_exactViews;
+    std::unordered_map<int, TextView> m_keyViews;
 };
 
 } // namespace engine

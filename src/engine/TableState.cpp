@@ -104,7 +104,7 @@ std::shared_ptr<const std::vector<Row>> TableState::indexOrder(const std::shared
     const Index *index = findIndex(name);
     const int field = index ? findField(snapshot->fields(), index->column) : -1;
     if (field >= 0) {
-        SortOrder order(snapshot->ids());
+        SortOrder order;
         order.addKey(snapshot->column(field), index->descending);
         order.sort(*rows);
     }

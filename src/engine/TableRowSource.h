@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/RowSource.h"
+
+#include <memory>
+
+namespace engine {
+
+// A RowSource over an opened table file (engine::Table); owns the Table.
+class TableRowSource : public RowSource {
+public:
+    explicit TableRowSource(std::unique_ptr<Table> table) : m_table(std::move(table)) {}
+
+    [[nodiscard]] const QString &path() const override { return m_table->path(); }
+    [[nodiscard]] OpenMode mode() const override { return m_table->mode(); }
+    [[nodiscard]] const std::vector<FieldDef> &fields() const override { return m_table->fields(); }
+    [[nodiscard]] int keyFieldCount() const override { return m_table->keyFieldCount(); }
+    bool refresh() override { return m_table->refresh(); }
+    [[nodiscard]] quint64 changeCount() const override { return m_table->changeCount(); }
+    [[nodiscard]] std::vector<RecordId> recordIds() override { return m_table->recordIds(); }
+    [[nodiscard]] Value value(RecordId id, int fieldIndex) override { return m_table->value(id, fieldIndex); }
+    [[nodiscard]] Record read(RecordId id) override { return m_table->read(id); }
+    RecordId insert(const Record &record) override { return m_table->insert(record); }
+    void update(RecordId id, const Record &record) override { m_table->update(id, record); }
+    void remove(RecordId id) override { m_table->remove(id); }
+    void addFields(const std::vector<FieldDef> &fields) override { m_table->addFields(fields); }
+    void flush() override { m_table->flush(); }
+
+private:
+    std::unique_ptr<Table> m_table;
+};
+
+} // namespace engine
