@@ -1,5 +1,6 @@
 #include "engine/CodePage.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace engine {
@@ -17,14 +18,18 @@ QByteArray converterName(int number)
 
 CodePage::CodePage() : CodePage(1252) {}
 
-CodePage::CodePage(int number)
-    : m_number(number), m_name(converterName(number)),
-      m_decoder(m_name.constData(), QStringConverter::Flag::Stateless)
+CodePage::CodePage(int number) : m_number(number), m_name(converterName(number))
 {
-    if (!m_decoder.isValid()) {
+    QStringDecoder decoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) {
         m_number = 1252;
         m_name = converterName(1252);
-        m_decoder = QStringDecoder(m_name.constData(), QStringConverter::Flag::Stateless);
+        decoder = QStringDecoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        const QString one = decoder.decode(QByteArrayView(&c, 1));
+        m_toUnicode[size_t(byte)] = one.size() == 1 ? one[0].unicode() : char16_t(0xFFFD);
     }
 }
 
@@ -48,7 +53,11 @@ CodePage CodePage::forTable(const QByteArray &languageDriver, int codePageWord)
 
 QString CodePage::decode(QByteArrayView bytes) const
 {
-    return m_decoder.decode(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char c : bytes)
+        *out++ = m_toUnicode[uchar(c)];
+    return text;
 }
 
 bool CodePage::encode(QStringView text, QByteArray &out) const

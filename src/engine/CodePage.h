@@ -2,13 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
+
+#include <array>
 
 namespace engine {
 
 // The one place where table text crosses between QString and the 8-bit code page of a table
 // (Alpha values, memos and field names). Windows-1252 for the tables we create; tables of other
-// engines may use a DOS code page named by their language driver.
+// engines may use a DOS code page named by their language driver. All supported code pages are
+// single-byte; decoding goes through a table filled from QStringDecoder, encoding through
+// QStringEncoder.
 class CodePage {
 public:
     // Windows-1252.
@@ -28,7 +31,7 @@ private:
 
     int m_number;
     QByteArray m_name;
-    mutable QStringDecoder m_decoder;
+    std::array<char16_t, 256> m_toUnicode{}; // every byte through QStringDecoder, once
 };
 
 } // namespace engine

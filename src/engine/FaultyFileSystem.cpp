@@ -98,6 +98,11 @@ bool FaultyFileSystem::exists(const QString &path)
     return m_inner.exists(path);
 }
 
+qint64 FaultyFileSystem::sizeOf(const QString &path)
+{
+    return m_inner.sizeOf(path);
+}
+
 void FaultyFileSystem::remove(const QString &path)
 {
     step(QStringLiteral("delete"), path);

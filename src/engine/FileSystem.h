@@ -54,6 +54,8 @@ public:
     // Error(Io) for other failures (for example no permission).
     virtual std::unique_ptr<File> open(const QString &path, OpenFlag flag) = 0;
     [[nodiscard]] virtual bool exists(const QString &path) = 0;
+    // Size of a file in bytes, -1 when it does not exist. Never throws.
+    [[nodiscard]] virtual qint64 sizeOf(const QString &path) = 0;
     // Removes a file; a missing file is not an error. Throws Error(Io) on failure.
     virtual void remove(const QString &path) = 0;
     // Replaces `to` with `from` atomically. Throws Error(Io).

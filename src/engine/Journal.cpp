@@ -5,6 +5,7 @@
 #include "engine/FileSystem.h"
 
 #include <array>
+#include <memory>
 
 namespace engine {
 
@@ -87,9 +88,9 @@ QString Journal::pathFor(const QString &dbPath)
     return dbPath + QStringLiteral("-journal");
 }
 
-bool Journal::exists() const
+bool Journal::hot() const
 {
-    return m_fs.exists(m_path);
+    return m_fs.sizeOf(m_path) > 0;
 }
 
 quint32 Journal::crc32(QByteArrayView data, quint32 crc)
@@ -124,14 +125,28 @@ void Journal::write(const QByteArray &identity, const Sizes &sizes, const std::v
         bytes::putLe64(p + 28 + 8 * i, quint64(sizes[size_t(i)]));
     std::copy_n(id.constData(), id.size(), p + kFixedHeader);
     bytes::putLe32(p + header.size() - 4, crc32(QByteArrayView(p, header.size() - 4)));
+    std::unique_ptr<File> file;
     try {
-        auto file = m_fs.open(m_path, OpenFlag::Create);
-        file->write(0, header + payload);
+        bool created = false;
+        try {
+            file = m_fs.open(m_path, OpenFlag::ReadWrite);
+        } catch (const Error &e) {
+            if (e.category() != Error::Category::NotFound)
+                throw;
+            file = m_fs.open(m_path, OpenFlag::Create);
+            created = true;
+        }
+        const QByteArray all = header + payload;
+        file->write(0, all);
+        if (file->size() > all.size())
+            file->truncate(all.size());
         file->sync();
-        m_fs.syncFolderOf(m_path);
+        if (created)
+            m_fs.syncFolderOf(m_path);
     } catch (const Error &) {
         try {
-            m_fs.remove(m_path);
+            if (file)
+                file->truncate(0);
         } catch (const Error &) {
             // An unsynced journal is recognised as incomplete by recover().
         }
@@ -139,15 +154,16 @@ void Journal::write(const QByteArray &identity, const Sizes &sizes, const std::v
     }
 }
 
-void Journal::remove()
+void Journal::commit()
 {
-    m_fs.remove(m_path);
-    m_fs.syncFolderOf(m_path);
+    auto file = m_fs.open(m_path, OpenFlag::ReadWrite);
+    file->truncate(0);
+    file->sync();
 }
 
 bool Journal::recover(const Files &files, const QByteArray &identity)
 {
-    if (!m_fs.exists(m_path))
+    if (!hot())
         return false;
     QByteArray data;
     {
@@ -156,7 +172,7 @@ bool Journal::recover(const Files &files, const QByteArray &identity)
     }
     const Parsed parsed = parse(data);
     if (!parsed.valid || parsed.identity != identity.left(kMaxIdentity)) {
-        remove();
+        commit();
         return false;
     }
     for (const Entry &e : parsed.entries) {
@@ -175,7 +191,7 @@ bool Journal::recover(const Files &files, const QByteArray &identity)
             file->sync();
         }
     }
-    remove();
+    commit();
     return true;
 }
 

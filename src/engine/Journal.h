@@ -14,25 +14,28 @@ class FileSystem;
 // The rollback journal of one table: "<table>.db-journal" beside the .db (a name no copy mask
 // for table files matches). Before a write changes any byte of the .db, .px or .mb, the original
 // bytes of every range it will overwrite and the original file sizes are written to the journal
-// and synced (file and folder). Deleting the journal is the commit point.
+// and synced. Emptying the journal (cut to zero bytes and synced) is the commit point. The file
+// itself stays between writes, so a write needs no folder sync; an empty journal is not hot.
 //
-//                      write()                   (caller changes and syncs the files)
-//   [no journal] ----------------> [journal ready] -------------------------+
-//        ^   ^                          |                                   |
-//        |   | remove()                 | rollback() on a failed write      | crash / kill
-//        |   +--------------------------+---------------------------+       v
-//        |                                                          |  [hot journal]
-//        +----------------- recover() on the next open/access ------+-------+
+//                       write()                    (caller changes and syncs the files)
+//   [empty journal] ----------------> [journal ready] ------------------------+
+//        ^   ^                             |                                  |
+//        |   | commit()                    | recover() after a failed write   | crash / kill
+//        |   +-----------------------------+-------------------------+        v
+//        |                                                           |  [hot journal]
+//        +------------------ recover() on the next open/access ------+--------+
 //
-// - write(): from "no journal" to "journal ready". If it fails, the partial journal is removed
-//   (the files were not touched yet) and the error is thrown.
-// - remove(): the commit; from "journal ready" back to "no journal". Syncs the folder.
-// - A crash or kill while the journal exists leaves a hot journal. recover() (with the table's
-//   write lock held) puts the original bytes back, cuts the files to their original sizes,
-//   syncs them and removes the journal. Running it again after a crash inside it is harmless.
+// - write(): from "empty" to "journal ready"; creates the file (and syncs the folder) the first
+//   time. If it fails, the journal is emptied again when possible; a journal whose checksums do
+//   not match counts as empty anyway (the files were not touched yet).
+// - commit(): from "journal ready" back to "empty".
+// - A crash or kill while the journal holds data leaves a hot journal. recover() (with the
+//   table's write lock held) puts the original bytes back, cuts the files to their original
+//   sizes, syncs them and empties the journal. Running it again after a crash inside it is
+//   harmless.
 // - A journal that is incomplete (checksums do not match) was never synced, so the files are
-//   unchanged: recover() just removes it. A journal written for another file with the same name
-//   (identity differs, e.g. the table was deleted and created anew) is removed as stale.
+//   unchanged: recover() just empties it. A journal written for another file with the same name
+//   (identity differs, e.g. the table was deleted and created anew) is emptied as stale.
 //
 // Layout (little-endian): magic "TRMXJRN1", u32 entry count, u64 payload size, u32 payload CRC-32,
 // u32 identity size, 3 x i64 original sizes (.db, .px, .mb; -1 = not part), identity bytes,
@@ -53,14 +56,15 @@ public:
 
     [[nodiscard]] const QString &path() const { return m_path; }
     [[nodiscard]] static QString pathFor(const QString &dbPath);
-    [[nodiscard]] bool exists() const;
+    // True when the journal holds data: a write is in progress or was cut off.
+    [[nodiscard]] bool hot() const;
 
-    // Writes the journal durably. Throws Error(Io); nothing is left behind then.
+    // Writes the journal durably. Throws Error(Io).
     void write(const QByteArray &identity, const Sizes &sizes, const std::vector<Entry> &entries);
-    // Commits: removes the journal and syncs the folder. Throws Error(Io).
-    void remove();
+    // Commits: empties the journal and syncs it. Throws Error(Io).
+    void commit();
     // Rolls back a hot journal into `files` (opened for writing). Returns true when it restored
-    // data, false when there was no journal or it was incomplete or stale (then it is removed).
+    // data, false when the journal was empty, incomplete or stale (then it is emptied).
     // Throws Error(Io) when the restore fails (the journal stays hot).
     bool recover(const Files &files, const QByteArray &identity);
 

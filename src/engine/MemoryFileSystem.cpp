@@ -131,6 +131,12 @@ bool MemoryFileSystem::exists(const QString &path)
     return m_names.contains(path);
 }
 
+qint64 MemoryFileSystem::sizeOf(const QString &path)
+{
+    const auto it = m_names.find(path);
+    return it == m_names.end() ? -1 : it->second->data.size();
+}
+
 void MemoryFileSystem::remove(const QString &path)
 {
     m_names.erase(path);

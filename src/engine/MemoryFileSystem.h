@@ -18,6 +18,7 @@ public:
 
     std::unique_ptr<File> open(const QString &path, OpenFlag flag) override;
     bool exists(const QString &path) override;
+    qint64 sizeOf(const QString &path) override;
     void remove(const QString &path) override;
     void rename(const QString &from, const QString &to) override;
     void syncFolderOf(const QString &path) override;

@@ -161,6 +161,12 @@ bool PosixFileSystem::exists(const QString &path)
     return ::stat(nativePath(path).constData(), &st) == 0;
 }
 
+qint64 PosixFileSystem::sizeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
 void PosixFileSystem::remove(const QString &path)
 {
     if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT)

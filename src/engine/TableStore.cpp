@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace engine {
 
@@ -161,6 +162,13 @@ TableStore::TableStore(FileSystem &fs, QString dbPath, OpenMode mode)
 
 TableStore::~TableStore()
 {
+    // The last one to close the table tidies the empty journal away.
+    try {
+        if (m_lock && m_writable && m_lock->tryUpgradeOpen() && !m_journal.hot())
+            m_fs.remove(m_journal.path());
+    } catch (const Error &) {
+        // an empty journal left behind does no harm
+    }
     m_lock.reset(); // before the file it locks
 }
 
@@ -227,7 +235,7 @@ void TableStore::reload()
     for (int attempt = 0; attempt < 5; ++attempt) {
         {
             AccessGuard guard(*m_lock, false);
-            if (!m_journal.exists()) {
+            if (!m_journal.hot()) {
                 loadAll();
                 return;
             }
@@ -306,6 +314,18 @@ Value TableStore::decode(TableData::Location at, int fieldIndex)
     }
 }
 
+bool TableStore::usesMemoFile(TableData::Location at) const
+{
+    const DbHeader &h = m_data->header();
+    const char *record = m_data->record(at);
+    for (size_t i = 0; i < h.fields().size(); ++i) {
+        const FieldDef &f = h.fields()[i];
+        if (FieldCodec::isBlob(f.type) && MemoFile::usesMemoFile(record + h.fieldOffsets()[i], f.size))
+            return true;
+    }
+    return false;
+}
+
 Record TableStore::read(RecordId id)
 {
     auto readNow = [&] {
@@ -317,12 +337,12 @@ Record TableStore::read(RecordId id)
         return r;
     };
     refresh();
-    if (m_mode == OpenMode::Exclusive || !m_mb)
+    if (m_mode == OpenMode::Exclusive || !m_mb || !usesMemoFile(locate(id)))
         return readNow();
     // Blobs are read from the .mb: hold the shared access lock so no writer changes it meanwhile.
     for (int attempt = 0; attempt < 5; ++attempt) {
         AccessGuard guard(*m_lock, false);
-        if (m_journal.exists()) {
+        if (m_journal.hot()) {
             guard.release();
             recoverHotJournal();
             continue;
@@ -457,9 +477,10 @@ void TableStore::finishWrite(Transaction &tx)
     for (const int block : d.prepareWrite(now()))
         tx.write(Journal::Db, d.header().blockOffset(block), d.blockBytes(block));
     tx.write(Journal::Db, 0, d.header().bytes());
+    m_pendingIndex.clear();
     if (d.header().keyed() && m_index) {
-        const QByteArray image = m_index->build(d.indexEntries(), d.header().changeCount1());
-        for (auto &[offset, bytes] : m_index->changes(image))
+        m_pendingIndex = m_index->build(d.indexEntries(), d.header().changeCount1());
+        for (auto &[offset, bytes] : m_index->changes(m_pendingIndex))
             tx.write(Journal::Px, offset, bytes);
     }
 }
@@ -470,7 +491,7 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
         throw Error(Error::Category::Io,
                     QStringLiteral("%1: table cannot be written (read-only file)").arg(m_dbPath));
     AccessGuard guard(*m_lock, true);
-    if (m_journal.exists()) {
+    if (m_journal.hot()) {
         (void)m_journal.recover(files(), m_db->identity());
         m_stale = true;
     }
@@ -486,7 +507,7 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
         m_stale = true;
         m_memo.forget();
         try {
-            if (!m_journal.exists())
+            if (!m_journal.hot())
                 loadAll();
         } catch (const Error &) {
             // stays stale; the next access tries again
@@ -494,8 +515,8 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
         throw;
     }
     m_data->clearDirty();
-    if (m_index)
-        m_index->setImage(m_index->build(m_data->indexEntries(), m_data->header().changeCount1()));
+    if (m_index && !m_pendingIndex.isNull())
+        m_index->setImage(std::exchange(m_pendingIndex, {}));
     m_seenHeader = m_data->header().bytes().left(DbHeader::kChangeWindow);
     ++m_changeCount;
 }

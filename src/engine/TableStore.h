@@ -82,6 +82,7 @@ private:
     [[nodiscard]] TableData::Location locate(RecordId id) const;
     [[nodiscard]] Prepared prepare(const Record &record) const;
     [[nodiscard]] Value decode(TableData::Location at, int fieldIndex);
+    [[nodiscard]] bool usesMemoFile(TableData::Location at) const;
     [[nodiscard]] QByteArray blobBytes(const char *record, int fieldIndex);
     void storeBlobs(Transaction &tx, Prepared &p, const char *old);
     void releaseBlobs(Transaction &tx, const char *record, const char *keep);
@@ -101,6 +102,7 @@ private:
     std::optional<PrimaryIndex> m_index;
     MemoFile m_memo;
     QByteArray m_seenHeader;
+    QByteArray m_pendingIndex; // the .px image a write in progress puts on disk
     quint64 m_changeCount = 0;
     RecordId m_nextSyntheticId = 1;
     bool m_stale = false;

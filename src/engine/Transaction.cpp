@@ -109,7 +109,7 @@ void Transaction::commit()
     m_journal.write(m_identity, sizes, originals(sizes));
     try {
         apply();
-        m_journal.remove();
+        m_journal.commit();
     } catch (const Error &) {
         try {
             m_journal.recover(m_files, m_identity);

@@ -25,7 +25,7 @@ public:
     [[nodiscard]] qint64 size(Journal::Role role);
     [[nodiscard]] bool empty() const;
 
-    // Journals the original bytes, writes and syncs the files, removes the journal. On failure it
+    // Journals the original bytes, writes and syncs the files, empties the journal. On failure it
     // restores the files from the journal (if that fails too the journal stays hot and is rolled
     // back by the next access) and rethrows Error(Io).
     void commit();

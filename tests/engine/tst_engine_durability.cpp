@@ -153,7 +153,7 @@ private slots:
             const QStringList now = dump(mem);
             QVERIFY2(now == ref.before || now == ref.after,
                      qPrintable(QStringLiteral("step %1: mixed state").arg(step)));
-            QVERIFY(!mem.exists(Journal::pathFor(kPath)));
+            QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) <= 0); // not hot
         }
     }
 
@@ -193,7 +193,7 @@ private slots:
         const QStringList before = dump(mem);
         mem.setContents(Journal::pathFor(kPath), journal);
         QCOMPARE(dump(mem), before);
-        QVERIFY(!mem.exists(Journal::pathFor(kPath)));
+        QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) <= 0); // not hot
     }
 
     void journalOfAnotherTableIsNotApplied()
@@ -203,10 +203,10 @@ private slots:
         // A complete journal written for an earlier file of the same name
         Journal j(mem, Journal::pathFor(kPath));
         j.write("someone-else", {0, -1, -1}, {{Journal::Db, 0, QByteArray(2048, '\0')}});
-        QVERIFY(mem.exists(Journal::pathFor(kPath)));
+        QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) > 0);
         const QStringList problems = checkTable(mem, kPath);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QVERIFY(!mem.exists(Journal::pathFor(kPath)));
+        QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) <= 0); // not hot
         QCOMPARE(dump(mem).size(), 40);
     }
 

@@ -198,6 +198,9 @@ private slots:
             t->remove(id);
         QCOMPARE(t->insert(addressRecord(9999)), RecordId(1531)); // never reuses a number
         QCOMPARE(checkTable(path()), QStringList());
+        t.reset();
+        // the journal is gone once the table is closed: only the three table files remain
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("KXAdressen*")}, QDir::Files).size(), 3);
 
         t = Table::open(path());
         const auto left = t->recordIds();
