@@ -5,6 +5,7 @@
 #include "tools/AddressBookWriter.h"
 #include "tools/CsvFormat.h"
 #include "tools/KXAdressenLayout.h"
+#include "tools/SqlCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,9 +111,13 @@ int runCheck(const QStringList &args, CommandIo &io)
 
 int runDump(const QStringList &args, CommandIo &io)
 {
-    const CommandArgs parsed = parseArgs(args, {u"table"_s}, 1);
+    const CommandArgs parsed = parseArgs(args, {u"table"_s, u"filter"_s}, 1);
     const QString folder = existingFolder(parsed.positional[0]);
     const QString name = parsed.options.value(u"table"_s, QString::fromUtf16(kxAdressenFileName));
+    if (parsed.options.contains(u"filter"_s)) {
+        dumpFiltered(folder, name, parsed.options.value(u"filter"_s), io.out);
+        return 0;
+    }
     const auto table = openExisting(tablePathIn(folder, name));
     dumpTable(*table, io.out);
     return 0;

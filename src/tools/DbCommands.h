@@ -42,7 +42,8 @@ void dumpTable(engine::Table &table, QIODevice &out);
 
 // termello-db check FOLDER: integrity check of KXAdressen; 0 when sound, 1 with the faults.
 int runCheck(const QStringList &args, CommandIo &io);
-// termello-db dump FOLDER [--table NAME]: the table as CSV on io.out.
+// termello-db dump FOLDER [--table NAME] [--filter FILTER]: the table (with --filter only the records
+// the record filter lets through) as CSV on io.out.
 int runDump(const QStringList &args, CommandIo &io);
 // termello-db generate FOLDER N [--seed S]: creates KXAdressen with N generated addresses.
 int runGenerate(const QStringList &args, CommandIo &io);

@@ -2,6 +2,7 @@
 
 #include "engine/Error.h"
 #include "tools/DbCommands.h"
+#include "tools/SqlCommands.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +43,9 @@ const std::vector<Command> &commands()
 {
     static const std::vector<Command> list{
         {u"check"_s, u"FOLDER"_s, &runCheck},
-        {u"dump"_s, u"FOLDER [--table NAME]"_s, &runDump},
+        {u"dump"_s, u"FOLDER [--table NAME] [--filter FILTER]"_s, &runDump},
         {u"generate"_s, u"FOLDER N [--seed S]"_s, &runGenerate},
+        {u"sql"_s, u"FOLDER STATEMENT"_s, &runSql},
     };
     return list;
 }
