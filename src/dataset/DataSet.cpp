@@ -211,10 +211,13 @@ DataSet::Buffer DataSet::readRow(qint64 row)
 
 void DataSet::loadCurrent()
 {
-    if (m_row < 0)
+    if (m_row < 0) {
         m_buffer.assign(m_fields.size(), engine::Value{});
-    else
-        m_buffer = readRow(m_row);
+        m_currentId = -1;
+        return;
+    }
+    m_buffer = readRow(m_row);
+    m_currentId = m_provider->recordId(m_view.toProvider(m_row));
 }
 
 const DataSet::Buffer &DataSet::rowBuffer(qint64 row)
@@ -262,18 +265,20 @@ void DataSet::setPosition(qint64 row, bool bof, bool eof)
 
 void DataSet::scrollTo(qint64 row, bool bof, bool eof)
 {
-    const qint64 target = rowCount() == 0 ? -1 : std::clamp<qint64>(row, 0, rowCount() - 1);
-    if (target == m_row) {
-        setPosition(target, bof, eof);
+    if (rowCount() == 0 || std::clamp<qint64>(row, 0, rowCount() - 1) == m_row) {
+        setPosition(m_row, bof, eof);
         return;
     }
     runHandler(handlers.beforeScroll);
     checkActive("scroll");
     if (rowCount() == 0)
         return;
-    Buffer buffer = readRow(std::clamp<qint64>(row, 0, rowCount() - 1));
-    setPosition(row, bof, eof);
+    const qint64 target = std::clamp<qint64>(row, 0, rowCount() - 1);
+    Buffer buffer = readRow(target);
+    const qint64 id = m_provider->recordId(m_view.toProvider(target));
+    setPosition(target, bof, eof);
     m_buffer = std::move(buffer);
+    m_currentId = id;
     notifyRecordChanged(nullptr);
     runHandler(handlers.afterScroll);
 }
@@ -395,6 +400,7 @@ void DataSet::first()
     checkActive("first");
     checkNotCalculating();
     checkBrowseMode();
+    takeOutsideChanges();
     scrollTo(0, true, false);
 }
 
@@ -403,6 +409,7 @@ void DataSet::last()
     checkActive("last");
     checkNotCalculating();
     checkBrowseMode();
+    takeOutsideChanges();
     scrollTo(rowCount() - 1, false, true);
 }
 
@@ -411,6 +418,7 @@ void DataSet::next()
     checkActive("next");
     checkNotCalculating();
     checkBrowseMode();
+    takeOutsideChanges();
     if (m_row + 1 >= rowCount())
         setPosition(m_row, false, true);
     else
@@ -422,6 +430,7 @@ void DataSet::prior()
     checkActive("prior");
     checkNotCalculating();
     checkBrowseMode();
+    takeOutsideChanges();
     if (m_row <= 0)
         setPosition(m_row, true, false);
     else
@@ -433,6 +442,7 @@ void DataSet::moveTo(qint64 row)
     checkActive("moveTo");
     checkNotCalculating();
     checkBrowseMode();
+    takeOutsideChanges();
     scrollTo(row, false, false);
 }
 
@@ -444,6 +454,7 @@ bool DataSet::locate(const QString &fieldName, const engine::Value &value)
     if (field.isCalculated())
         throw UsageError("DataSet::locate: calculated field " + fieldName.toStdString());
     checkBrowseMode();
+    takeOutsideChanges();
     const qint64 row = m_provider->locate(m_columnOf[static_cast<std::size_t>(field.index())], value);
     if (row < 0)
         return false;
@@ -463,6 +474,7 @@ void DataSet::insert()
     runHandler(handlers.beforeScroll);
     checkActive("insert");
     checkBrowseMode();
+    takeOutsideChanges();
     const qint64 position = std::max<qint64>(m_row, 0);
     notify([=](DataSource &source) { source.notifyAboutToInsert(position, position); });
     m_view.setVirtualRow(position);
@@ -496,6 +508,11 @@ void DataSet::edit()
     checkActive("edit");
     if (isEditing())
         return;
+    takeOutsideChanges();
+    if (isEmpty()) {
+        insert();
+        return;
+    }
     const qint64 providerRow = m_view.toProvider(m_row);
     engine::Record record;
     withErrorHandler(handlers.editError, [&] { record = m_provider->read(providerRow); });
@@ -716,15 +733,32 @@ void DataSet::refresh()
     checkActive("refresh");
     checkNotCalculating();
     checkBrowseMode();
-    const qint64 id = m_row >= 0 ? m_provider->recordId(m_row) : -1;
-    if (!m_provider->refresh())
-        return;
+    m_provider->refresh();
+    resync();
+}
+
+// In browse mode, before an operation: rows another data set changed are taken in.
+void DataSet::takeOutsideChanges()
+{
+    if (m_state == State::Browse && m_provider->changedElsewhere())
+        resync();
+}
+
+// New rows from the provider; the current record stays current when it still exists.
+void DataSet::resync()
+{
     const qint64 oldRow = m_row;
     m_view.reset(m_provider.get());
-    const qint64 row = id >= 0 ? m_provider->rowOf(id) : -1;
+    const qint64 row = m_currentId >= 0 ? m_provider->rowOf(m_currentId) : -1;
     setPosition(row >= 0 ? row : oldRow, false, false);
     loadCurrent();
     notifyDataSetChanged();
+}
+
+void DataSet::flush()
+{
+    if (m_provider)
+        m_provider->flush();
 }
 
 // ---- controls ----------------------------------------------------------------------------

@@ -172,8 +172,11 @@ public:
     void setFiltered(bool filtered);
 
     // Re-reads the rows (changes by others), staying on the current record when it still
-    // exists. Implicit post first.
+    // exists. Implicit post first. Changes written by another data set on the same table of
+    // this program are also taken in by the next move, locate, insert or edit.
     void refresh();
+    // Asks the source to have every posted change in its files now (nothing while closed).
+    void flush();
 
     // While disabled (calls nest), the bound controls are not told about changes except to
     // take in their typed text; the last enableControls() tells them everything changed.
@@ -216,6 +219,8 @@ private:
     const Buffer &rowBuffer(qint64 row);
     void setPosition(qint64 row, bool bof, bool eof);
     void scrollTo(qint64 row, bool bof, bool eof);
+    void takeOutsideChanges();
+    void resync();
     void checkActive(const char *what) const;
     void checkNotCalculating() const;
     void checkCanModify() const;
@@ -247,6 +252,7 @@ private:
     RowView m_view;
     State m_state = State::Inactive;
     qint64 m_row = -1;
+    qint64 m_currentId = -1; // record handle of the current row (-1: none or new record)
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;

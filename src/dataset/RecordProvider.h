@@ -63,6 +63,13 @@ public:
 
     // Takes in changes made by others since the rows were read. True when the rows changed.
     virtual bool refresh() = 0;
+
+    // True when the rows changed since this provider's last count(), write, setFilter() or
+    // refresh() for another reason (another data set on the same table wrote). Cheap.
+    [[nodiscard]] virtual bool changedElsewhere() { return false; }
+
+    // Makes sure every write is in the files. Default: nothing (writes are durable already).
+    virtual void flush() {}
 };
 
 } // namespace dataset

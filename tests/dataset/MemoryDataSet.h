@@ -10,6 +10,8 @@
 // An in-memory table for data set tests: records with ids in storage order, optionally shown
 // sorted by one column, with a small filter language "Column=text" (exact, letter case
 // ignored) or "Column=text*" (begins with). Counts reads so tests can show what a view fetched.
+// Several providers on one table behave like cursors of one engine table: each follows the
+// others' writes at its next access, and reports them through changedElsewhere().
 struct MemoryTable {
     std::vector<engine::FieldDef> fields;
     std::vector<std::pair<qint64, engine::Record>> rows;
@@ -30,19 +32,31 @@ struct MemoryTable {
 
 class MemoryProvider final : public dataset::RecordProvider {
 public:
-    explicit MemoryProvider(MemoryTable &table) : m_table(table) { rebuild(); }
+    explicit MemoryProvider(MemoryTable &table) : m_table(table)
+    {
+        rebuild();
+        m_told = m_table.version;
+    }
 
     const std::vector<engine::FieldDef> &fields() const override { return m_table.fields; }
-    qint64 count() override { return static_cast<qint64>(m_visible.size()); }
+    qint64 count() override
+    {
+        sync();
+        m_told = m_table.version;
+        return static_cast<qint64>(m_visible.size());
+    }
     engine::Record read(qint64 row) override
     {
+        sync();
         ++m_table.reads;
         return m_table.rows.at(m_visible.at(static_cast<std::size_t>(row))).second;
     }
     qint64 recordId(qint64 row) override
     {
+        sync();
         return m_table.rows.at(m_visible.at(static_cast<std::size_t>(row))).first;
     }
+    bool changedElsewhere() override { return m_told != m_table.version; }
     bool canModify() const override { return !m_table.readOnly; }
 
     qint64 insert(const engine::Record &record) override
@@ -51,16 +65,20 @@ public:
         const qint64 id = m_table.nextId;
         m_table.add(record);
         rebuild();
+        m_told = m_table.version;
         return rowOf(id);
     }
     qint64 update(qint64 row, const engine::Record &record) override
     {
         failIfAsked();
+        sync();
         auto &entry = m_table.rows.at(m_visible.at(static_cast<std::size_t>(row)));
         entry.second = record;
         ++m_table.version;
+        const qint64 id = entry.first;
         rebuild();
-        return rowOf(entry.first);
+        m_told = m_table.version;
+        return rowOf(id);
     }
     void remove(qint64 row) override
     {
@@ -77,13 +95,14 @@ public:
         m_filterText = text;
         m_filterOn = enabled;
         rebuild();
+        m_told = m_table.version;
     }
     bool refresh() override
     {
-        if (m_seenVersion == m_table.version)
-            return false;
-        rebuild();
-        return true;
+        const bool changed = m_told != m_table.version;
+        sync();
+        m_told = m_table.version;
+        return changed;
     }
 
 private:
@@ -141,6 +160,13 @@ private:
         m_seenVersion = m_table.version;
     }
 
+    // Follows writes of other providers on the table.
+    void sync()
+    {
+        if (m_seenVersion != m_table.version)
+            rebuild();
+    }
+
     void failIfAsked()
     {
         if (m_table.failWrites > 0) {
@@ -153,7 +179,8 @@ private:
     std::vector<std::size_t> m_visible;
     QString m_filterText;
     bool m_filterOn = false;
-    quint64 m_seenVersion = 0;
+    quint64 m_seenVersion = 0; // the table version the rows were built from
+    quint64 m_told = 0;        // the table version the data set knows about
 };
 
 class MemoryDataSet final : public dataset::DataSet {

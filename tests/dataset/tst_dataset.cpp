@@ -745,6 +745,42 @@ private slots:
         QCOMPARE(link.total(), 1);
     }
 
+    // Another data set on the same table writes; the next operation here takes the new rows
+    // in, stays on its record, and tells the controls.
+    void changesOfAnotherDataSetAreTakenIn()
+    {
+        MemoryDataSet other(m_table);
+        dataset::DataSource source;
+        source.setDataSet(m_ds.get());
+        CountingLink link;
+        link.setDataSource(&source);
+        m_ds->open();
+        m_ds->moveTo(1);
+        other.open();
+        other.remove(); // deletes A
+        other.insert();
+        other.fieldByName(u"Name"_s).setValue(u"D"_s);
+        other.post();
+        QCOMPARE(m_ds->rowCount(), 3); // not yet told
+        link.reset();
+        m_ds->next();
+        QCOMPARE(link.rows, 1);
+        QCOMPARE(m_ds->rowCount(), 3);
+        QCOMPARE(name(), u"C"_s);
+        QCOMPARE(m_ds->recNo(), 1);
+        other.last();
+        other.remove(); // deletes D; refresh() takes it in at once
+        m_ds->refresh();
+        QCOMPARE(m_ds->rowCount(), 2);
+        QCOMPARE(name(), u"C"_s);
+        other.first();
+        other.edit();
+        other.fieldByName(u"Name"_s).setValue(u"B2"_s);
+        other.post();
+        m_ds->edit(); // edit reads the record as stored now
+        QCOMPARE(m_ds->rowText(0, 1), u"B2"_s);
+    }
+
     void linksFollowTheDataSet()
     {
         auto source = std::make_unique<dataset::DataSource>();

@@ -1,0 +1,327 @@
+#include "dataset/DataSource.h"
+#include "dataset/QueryDataSet.h"
+#include "dataset/Session.h"
+#include "dataset/TableDataSet.h"
+#include "engine/MemoryStorage.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using dataset::QueryDataSet;
+using dataset::Session;
+using dataset::TableDataSet;
+using dataset::UsageError;
+using State = dataset::DataSet::State;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString folder = u"/data"_s;
+const QString table = u"People.db"_s;
+
+const QStringList createStatement{u"CREATE TABLE \"People.db\""_s,
+                                  u"("_s,
+                                  u"Nr Autoinc,"_s,
+                                  u"Name CHARACTER(20),"_s,
+                                  u"Born DATE,"_s,
+                                  u"Note BLOB(20,1),"_s,
+                                  u"PRIMARY KEY(Nr)"_s,
+                                  u")"_s};
+
+void exec(Session &session, const QString &statement)
+{
+    QueryDataSet query(session);
+    query.setDatabaseName(folder);
+    query.setSql({statement});
+    query.execSql();
+}
+
+void addPerson(TableDataSet &people, const QString &name, QDate born = {})
+{
+    people.insert();
+    people.fieldByName(u"Name"_s).setValue(name);
+    if (born.isValid())
+        people.fieldByName(u"Born"_s).setValue(born);
+    people.post();
+}
+
+QStringList names(dataset::DataSet &ds)
+{
+    QStringList result;
+    const int field = ds.fieldByName(u"Name"_s).index();
+    for (qint64 row = 0; row < ds.rowCount(); ++row)
+        result << ds.rowText(row, field);
+    return result;
+}
+
+} // namespace
+
+class TstEngineDataSets : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<engine::MemoryStorage> m_storage;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<TableDataSet> m_people;
+
+    [[nodiscard]] QString name() const { return m_people->fieldByName(u"Name"_s).asString(); }
+
+private slots:
+    void init()
+    {
+        m_storage = std::make_shared<engine::MemoryStorage>();
+        m_session = std::make_unique<Session>(m_storage);
+        QueryDataSet create(*m_session);
+        create.setDatabaseName(folder);
+        for (const QString &line : createStatement)
+            create.addSqlLine(line);
+        create.execSql();
+        m_people = std::make_unique<TableDataSet>(*m_session);
+        m_people->setDatabaseName(folder);
+        m_people->setTableName(table);
+        m_people->open();
+        for (const QString &n : {u"Meier"_s, u"Abel"_s, u"meister"_s, u"Zorn"_s})
+            addPerson(*m_people, n, QDate(1980, 3, 5));
+    }
+
+    void cleanup()
+    {
+        m_people.reset();
+        m_session.reset();
+    }
+
+    void tableInKeyOrderWithAssignedNumbers()
+    {
+        QCOMPARE(m_people->fieldCount(), 4);
+        QCOMPARE(m_people->field(0).name(), u"Nr"_s);
+        QCOMPARE(m_people->field(0).type(), engine::FieldType::AutoInc);
+        QCOMPARE(names(*m_people), (QStringList{u"Meier"_s, u"Abel"_s, u"meister"_s, u"Zorn"_s}));
+        QCOMPARE(m_people->recNo(), 3);
+        QCOMPARE(m_people->fieldByName(u"Nr"_s).asInteger(), 4); // assigned by the engine on post
+        QVERIFY(m_people->canModify());
+        m_people->first();
+        m_people->edit();
+        m_people->fieldByName(u"Note"_s).setValue(u"eine längere Bemerkung über vierzig Zeichen"_s);
+        m_people->post();
+        m_people->close();
+        m_people->open();
+        QCOMPARE(m_people->fieldByName(u"Note"_s).asString(),
+                 u"eine längere Bemerkung über vierzig Zeichen"_s);
+        QCOMPARE(m_people->fieldByName(u"Born"_s).displayText(), u"05.03.1980"_s);
+    }
+
+    // A sort index built through a query is used by the table while its index name names it;
+    // a posted record moves to its place and stays current.
+    void sortIndexFromAQuery()
+    {
+        m_people->close();
+        exec(*m_session, u"CREATE DESC INDEX pIndex ON \"People.db\" (Name)"_s);
+        m_people->setIndexName(u"pIndex"_s);
+        m_people->open();
+        QCOMPARE(names(*m_people), (QStringList{u"Zorn"_s, u"meister"_s, u"Meier"_s, u"Abel"_s}));
+        QVERIFY(m_people->locate(u"Name"_s, u"Abel"_s));
+        m_people->edit();
+        m_people->fieldByName(u"Name"_s).setValue(u"Nagel"_s);
+        m_people->post();
+        QCOMPARE(name(), u"Nagel"_s);
+        QCOMPARE(m_people->recNo(), 1);
+        QCOMPARE(names(*m_people), (QStringList{u"Zorn"_s, u"Nagel"_s, u"meister"_s, u"Meier"_s}));
+        QVERIFY_THROWS_EXCEPTION(UsageError, m_people->setIndexName(QString()));
+
+        m_people->close();
+        m_people->setIndexName(u"noIndex"_s);
+        QVERIFY_THROWS_EXCEPTION(engine::Error, m_people->open());
+        QVERIFY(!m_people->isActive());
+    }
+
+    void filterAndLocate()
+    {
+        m_people->setFilter(u"(Name = 'mei*')"_s);
+        m_people->setFiltered(true);
+        QCOMPARE(m_people->recordCount(), 2);
+        QCOMPARE(names(*m_people), (QStringList{u"Meier"_s, u"meister"_s}));
+        QVERIFY(m_people->locate(u"Nr"_s, qint64(3)));
+        QCOMPARE(name(), u"meister"_s);
+        QVERIFY(!m_people->locate(u"Name"_s, u"Zorn"_s));
+        QVERIFY_THROWS_EXCEPTION(engine::Error, m_people->setFilter(u"(Name = 'x"_s));
+        QCOMPARE(m_people->recordCount(), 2);
+        addPerson(*m_people, u"Bauer"_s); // posted outside the filter: not shown
+        QCOMPARE(m_people->recordCount(), 2);
+        m_people->setFiltered(false);
+        QCOMPARE(m_people->recordCount(), 5);
+    }
+
+    // "SELECT *" with requestLive writes to the table; other results are read-only.
+    void liveAndReadOnlyQueries_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<bool>("canModify");
+        QTest::newRow("select star, live") << u"SELECT * FROM People.db"_s << true << true;
+        QTest::newRow("select star, not live") << u"SELECT * FROM People.db"_s << false << false;
+        QTest::newRow("expressions") << u"SELECT Nr, UPPER(Name) AS Name FROM \"People.db\""_s << true
+                                     << false;
+    }
+
+    void liveAndReadOnlyQueries()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, live);
+        QFETCH(bool, canModify);
+        QueryDataSet query(*m_session);
+        query.setDatabaseName(folder);
+        query.setSql({statement});
+        query.setRequestLive(live);
+        query.open();
+        QCOMPARE(query.recordCount(), 4);
+        QCOMPARE(query.canModify(), canModify);
+        if (!canModify) {
+            QVERIFY_THROWS_EXCEPTION(UsageError, query.edit());
+            return;
+        }
+        QVERIFY(query.locate(u"Name"_s, u"Abel"_s));
+        query.edit();
+        query.fieldByName(u"Name"_s).setValue(u"Abele"_s);
+        query.post();
+        QCOMPARE(query.fieldByName(u"Name"_s).asString(), u"Abele"_s);
+        m_people->refresh();
+        QCOMPARE(names(*m_people).at(1), u"Abele"_s);
+        QVERIFY_THROWS_EXCEPTION(UsageError, query.setSql({}));
+    }
+
+    // The field list of a query is there after opening, without reading through the records.
+    void queryFieldsAndStatements()
+    {
+        QueryDataSet query(*m_session);
+        query.setDatabaseName(folder);
+        query.setSql({u"SELECT *"_s, u"FROM \"People.db\""_s});
+        QCOMPARE(query.statementText(), u"SELECT *\nFROM \"People.db\""_s);
+        query.open();
+        QStringList fields;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            fields << query.field(i).name();
+        QCOMPARE(fields, (QStringList{u"Nr"_s, u"Name"_s, u"Born"_s, u"Note"_s}));
+        QVERIFY_THROWS_EXCEPTION(UsageError, query.execSql());
+        query.close();
+        query.setSql({u"ALTER TABLE \"People.db\" Add Mobil CHARACTER(30)"_s});
+        query.execSql();
+        query.setSql({u"SELECT * FROM People.db"_s});
+        query.open();
+        QCOMPARE(query.fieldCount(), 5);
+        query.close();
+
+        query.setSql({u"SELEKT * FROM People.db"_s});
+        QVERIFY_THROWS_EXCEPTION(engine::Error, query.open());
+        QVERIFY(!query.isActive());
+        query.setSql({u"SELECT * FROM Missing.db"_s});
+        try {
+            query.open();
+            QFAIL("opened a missing table");
+        } catch (const engine::Error &error) {
+            QCOMPARE(error.category(), engine::Error::Category::NotFound);
+        }
+    }
+
+    // Persistent fields in their own order, calculated ones among them; a post writes every
+    // column of the table.
+    void persistentFieldsOverATable()
+    {
+        TableDataSet ds(*m_session);
+        ds.setDatabaseName(folder);
+        ds.setTableName(table);
+        ds.addField(u"NR"_s, engine::FieldType::AutoInc).setReadOnly(true);
+        ds.addField(u"Name"_s, engine::FieldType::Alpha, 20);
+        ds.addCalculatedField(u"Alter"_s, engine::FieldType::Long);
+        ds.addField(u"Born"_s, engine::FieldType::Date);
+        ds.handlers.calcFields = [](dataset::DataSet &d) {
+            const QDate born = d.fieldByName(u"Born"_s).asDate();
+            d.fieldByName(u"Alter"_s).setValue(born.isValid() ? qint64(2026 - born.year()) : qint64(0));
+        };
+        ds.open();
+        QCOMPARE(ds.field(2).asInteger(), 46);
+        ds.insert();
+        ds.fieldByName(u"Name"_s).setValue(u"Neu"_s);
+        QCOMPARE(ds.fieldByName(u"Alter"_s).asInteger(), 0);
+        ds.post();
+        QCOMPARE(ds.fieldByName(u"NR"_s).asInteger(), 5);
+        QCOMPARE(ds.recordCount(), 5);
+        m_people->refresh();
+        QCOMPARE(m_people->recordCount(), 5);
+    }
+
+    // A change by another process (here: another session on the same storage) is taken in by
+    // refresh(), which stays on the current record.
+    void refreshTakesInChangesOfOthers()
+    {
+        m_people->locate(u"Name"_s, u"meister"_s);
+        dataset::DataSource source;
+        source.setDataSet(m_people.get());
+        int changes = 0;
+        connect(&source, &dataset::DataSource::dataChange, this, [&] { ++changes; });
+        {
+            Session other(m_storage);
+            TableDataSet theirs(other);
+            theirs.setDatabaseName(folder);
+            theirs.setTableName(table);
+            theirs.open();
+            theirs.first();
+            theirs.remove();
+            addPerson(theirs, u"Fremd"_s);
+        }
+        m_people->refresh();
+        QCOMPARE(m_people->recordCount(), 4);
+        QCOMPARE(name(), u"meister"_s);
+        QCOMPARE(m_people->recNo(), 1);
+        QVERIFY(changes > 0);
+        m_people->flush();
+    }
+
+    void settingsOnlyWhileClosed()
+    {
+        QVERIFY_THROWS_EXCEPTION(UsageError, m_people->setTableName(u"Other.db"_s));
+        QVERIFY_THROWS_EXCEPTION(UsageError, m_people->setDatabaseName(u"/other"_s));
+        QVERIFY_THROWS_EXCEPTION(UsageError, m_people->setExclusive(true));
+        m_people->close();
+        m_people->setTableName(u"Missing.db"_s);
+        QVERIFY_THROWS_EXCEPTION(engine::Error, m_people->open());
+        m_people->setTableName(table);
+        m_people->setExclusive(true);
+        m_people->open();
+        QCOMPARE(m_people->recordCount(), 4);
+    }
+
+    // The same through the table files of a real folder.
+    void tableFilesInAFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            Session session;
+            QueryDataSet create(session);
+            create.setDatabaseName(dir.path());
+            create.setSql(createStatement);
+            create.execSql();
+            TableDataSet people(session);
+            people.setDatabaseName(dir.path());
+            people.setTableName(table);
+            people.open();
+            addPerson(people, u"Jäger"_s, QDate(1970, 12, 24));
+            addPerson(people, u"Öhler"_s);
+            people.first();
+            people.remove();
+            people.flush();
+        }
+        QVERIFY(QFile::exists(dir.filePath(u"People.db"_s)));
+        Session session;
+        TableDataSet people(session);
+        people.setDatabaseName(dir.path() + u"/"_s);
+        people.setTableName(table);
+        people.open();
+        QCOMPARE(people.recordCount(), 1);
+        QCOMPARE(people.fieldByName(u"Name"_s).asString(), u"Öhler"_s);
+        QCOMPARE(people.fieldByName(u"Nr"_s).asInteger(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEngineDataSets)
+#include "tst_enginedatasets.moc"
