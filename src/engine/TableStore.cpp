@@ -646,6 +646,19 @@ void TableStore::addFields(const std::vector<FieldDef> &added)
 void TableStore::create(FileSystem &fs, const QString &dbPath, const std::vector<FieldDef> &given,
                         int keyFieldCount)
 {
+    try {
+        createFiles(fs, dbPath, given, keyFieldCount);
+    } catch (const Error &e) {
+        // a missing folder is a failure to write the files, not a missing table
+        if (e.category() == Error::Category::NotFound)
+            throw Error(Error::Category::Io, e.message());
+        throw;
+    }
+}
+
+void TableStore::createFiles(FileSystem &fs, const QString &dbPath, const std::vector<FieldDef> &given,
+                             int keyFieldCount)
+{
     if (given.empty())
         throw Error(Error::Category::Constraint,
                     QStringLiteral("%1: a table needs at least one field").arg(dbPath));
@@ -724,6 +737,22 @@ void TableStore::removeFiles(FileSystem &fs, const QString &dbPath)
     fs.syncFolderOf(dbPath);
 }
 
+void TableStore::checkLeader(TableData::Location at, int fieldIndex, QStringList &problems)
+{
+    const FieldDef &f = fields()[size_t(fieldIndex)];
+    const char *field = m_data->record(at) + m_data->header().fieldOffsets()[size_t(fieldIndex)];
+    if (!FieldCodec::isBlob(f.type) || f.type == FieldType::Graphic || !MemoFile::usesMemoFile(field, f.size))
+        return;
+    const QByteArray blob = blobBytes(m_data->record(at), fieldIndex);
+    if (QByteArrayView(field, f.size) != QByteArrayView(blob).first(qMin<qsizetype>(f.size, blob.size())))
+        problems << QStringLiteral(
+                        "%1: block %2 record %3: field %4 leader differs from the start of its blob")
+                        .arg(m_dbPath)
+                        .arg(at.block)
+                        .arg(at.slot + 1)
+                        .arg(f.name);
+}
+
 QStringList TableStore::check()
 {
     refresh();
@@ -752,6 +781,7 @@ QStringList TableStore::check()
         for (int i = 0; i < int(h.fields().size()); ++i) {
             try {
                 (void)decode(at, i);
+                checkLeader(at, i, problems);
             } catch (const Error &e) {
                 problems << e.message();
             }

@@ -67,6 +67,9 @@ private:
     };
 
     TableStore(FileSystem &fs, QString dbPath, OpenMode mode);
+    static void createFiles(FileSystem &fs, const QString &dbPath, const std::vector<FieldDef> &fields,
+                            int keyFieldCount);
+    void checkLeader(TableData::Location at, int fieldIndex, QStringList &problems);
     void openFiles();
     void loadAll();
     void reload();

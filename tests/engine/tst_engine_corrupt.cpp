@@ -237,6 +237,17 @@ private slots:
         QVERIFY(checkTable(fs, kDb).join(u'\n').contains(QStringLiteral("index entry 1")));
     }
 
+    void leaderThatDiffersFromItsBlobIsReported()
+    {
+        MemoryFileSystem fs;
+        build(fs);
+        QByteArray db = fs.contents(kDb);
+        db[recordAt(1, 2) + kNote] = char(db[recordAt(1, 2) + kNote] ^ 0x20);
+        fs.setContents(kDb, db);
+        QVERIFY(!firstError(fs)); // the value itself comes from the .mb
+        QVERIFY(checkTable(fs, kDb).join(u'\n').contains(QStringLiteral("leader differs")));
+    }
+
     void brokenFreeListIsNotUsed()
     {
         MemoryFileSystem fs;

@@ -105,6 +105,7 @@ private slots:
         QTest::newRow("more keys than fields") << std::vector<F>{{u"N"_qs, FieldType::AutoInc, 0}} << 2 << c;
         QTest::newRow("record too large") << std::vector<F>(200, {u"x"_qs, FieldType::Alpha, 200}) << 0 << c;
         QTest::newRow("exists already") << addressFields() << 1 << int(Error::Category::Io);
+        QTest::newRow("folder missing") << addressFields() << 1 << int(Error::Category::Io);
     }
 
     void createRefusesExistingAndBadDefinitions()
@@ -114,7 +115,11 @@ private slots:
         QFETCH(int, category);
         auto existing = freshAddressTable();
         existing.reset();
-        const QString target = category == int(Error::Category::Io) ? path() : path(QStringLiteral("Bad.db"));
+        const QString target =
+            QLatin1StringView(QTest::currentDataTag()) == QLatin1StringView("folder missing")
+                ? path(QStringLiteral("nix/KXAdressen.db"))
+            : category == int(Error::Category::Io) ? path()
+                                                   : path(QStringLiteral("Bad.db"));
         const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
         QCOMPARE(int(categoryOf([&] { Table::create(target, fields, keys); })), category);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before); // nothing left behind
