@@ -106,6 +106,10 @@ void DataSet::bindFields()
             throw engine::Error(engine::Error::Category::NotFound,
                                 objectName() + u": Feld '"_s + field->name() + u"' nicht gefunden"_s);
         }
+        if (valueAlternative(column->type) != valueAlternative(field->type())) {
+            throw engine::Error(engine::Error::Category::Constraint,
+                                objectName() + u": Feld '"_s + field->name() + u"' hat einen anderen Typ"_s);
+        }
         m_columnOf[static_cast<std::size_t>(field->index())] = static_cast<int>(column - columns.begin());
     }
 }

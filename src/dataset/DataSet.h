@@ -109,7 +109,8 @@ public:
 
     // Fields given before open() fix the fields and their order (data fields are matched to
     // the source's columns by name without letter case; one that is missing makes open()
-    // throw engine::Error (NotFound)). Without data fields the data set creates one field per
+    // throw engine::Error (NotFound), one whose type holds another kind of value (text, date,
+    // integer, ...) engine::Error (Constraint)). Without data fields the data set creates one field per
     // column of the source on open() and drops them on close(). Throws UsageError while open
     // or for a name that exists already. The Field lives as long as the data set.
     Field &addField(const QString &name, engine::FieldType type, int size = 0);

@@ -687,6 +687,14 @@ private slots:
         QCOMPARE(storedName(m_table, 0), u"B"_s);
         QVERIFY_THROWS_EXCEPTION(UsageError, ds.addField(u"Note"_s, engine::FieldType::Alpha, 20));
         ds.close();
+        MemoryDataSet wrongType(m_table);
+        wrongType.addField(u"Nr"_s, engine::FieldType::Alpha, 5); // the column holds numbers
+        QVERIFY_THROWS_EXCEPTION(engine::Error, wrongType.open());
+        QVERIFY(!wrongType.isActive());
+        MemoryDataSet autoInc(m_table);
+        autoInc.addField(u"Nr"_s, engine::FieldType::AutoInc); // another integer type is fine
+        autoInc.open();
+        QCOMPARE(autoInc.field(0).asInteger(), 1);
         ds.addField(u"Missing"_s, engine::FieldType::Alpha, 5);
         QVERIFY_THROWS_EXCEPTION(engine::Error, ds.open());
         QVERIFY(!ds.isActive());
