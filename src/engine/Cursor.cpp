@@ -46,6 +46,10 @@ bool Cursor::sync(bool lookForChanges)
 {
     if (lookForChanges)
         table().source().refresh();
+    // Fast path for reads: nothing changed since the rows were built.
+    if (!m_stale && m_snapshot && m_snapshot->changeCount() == table().source().changeCount() &&
+        table().indexVersion() == m_seenIndexVersion)
+        return false;
     std::shared_ptr<TableSnapshot> snapshot = table().currentSnapshot();
     if (!m_stale && snapshot == m_snapshot && table().indexVersion() == m_seenIndexVersion)
         return false;

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace engine {
@@ -85,11 +87,7 @@ bool MemoryTable::refresh()
 
 std::vector<RecordId> MemoryTable::recordIds()
 {
-    std::vector<RecordId> ids;
-    ids.reserve(m_data->records.size());
-    for (const auto &entry : m_data->records)
-        ids.push_back(entry.first);
-    return ids;
+    return m_data->order;
 }
 
 Record &MemoryTable::existing(RecordId id)
@@ -143,6 +141,7 @@ RecordId MemoryTable::insert(const Record &record)
     Record stored = checked(record, nullptr);
     const RecordId id = ++m_data->lastId;
     m_data->records.emplace(id, std::move(stored));
+    m_data->order.push_back(id);
     m_seenChange = ++m_data->changeCount;
     return id;
 }
@@ -158,6 +157,7 @@ void MemoryTable::remove(RecordId id)
 {
     (void)existing(id);
     m_data->records.erase(id);
+    m_data->order.erase(std::find(m_data->order.begin(), m_data->order.end(), id));
     m_seenChange = ++m_data->changeCount;
 }
 

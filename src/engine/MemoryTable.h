@@ -2,8 +2,8 @@
 
 #include "engine/RowSource.h"
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -16,7 +16,8 @@ public:
     struct Data {
         std::vector<FieldDef> fields;
         int keyFieldCount = 0;
-        std::map<RecordId, Record> records; // table order = id order
+        std::unordered_map<RecordId, Record> records;
+        std::vector<RecordId> order; // table order = id order
         RecordId lastId = 0;
         quint64 changeCount = 1;
         int openCount = 0;

@@ -121,9 +121,26 @@ void SortOrder::appendSortBytes(std::string &bytes, Row row) const
     }
 }
 
+size_t SortOrder::estimateBytes(Row row) const
+{
+    size_t size = 0;
+    for (const Key &key : m_keys) {
+        const Value &value = (*key.values)[row];
+        if (const auto *text = std::get_if<QString>(&value))
+            size += 5 * size_t(text->size()) + 5; // at most 3 key bytes and 2 exact bytes a character
+        else
+            size += 17;
+    }
+    return size;
+}
+
 void SortOrder::sort(std::vector<Row> &rows) const
 {
+    size_t capacity = 0;
+    for (Row row : rows)
+        capacity += estimateBytes(row);
     std::string bytes;
+    bytes.reserve(capacity); // no reallocation while the keys are written
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     for (Row row : rows) {

@@ -27,6 +27,7 @@ private:
         bool descending;
     };
     void appendSortBytes(std::string &bytes, Row row) const;
+    [[nodiscard]] size_t estimateBytes(Row row) const;
 
     std::vector<Key> m_keys;
 };

@@ -50,34 +50,24 @@ Value TableSnapshot::value(Row row, int field)
 const Record &TableSnapshot::record(Row row)
 {
     constexpr size_t kCachedRecords = 1024;
-    if (m_records.empty())
-        m_records.resize(kCachedRecords);
-    CachedRecord &slot = m_records[row % kCachedRecords];
-    if (slot.valid && slot.row == row)
-        return slot.values;
+    if (const auto it = m_records.find(row); it != m_records.end())
+        return it->second;
+    Record values;
     try {
-        slot.values = m_source->read(m_ids[row]);
+        values = m_source->read(m_ids[row]);
     } catch (const Error &e) {
         if (e.category() != Error::Category::NotFound)
             throw;
-        slot.values.clear(); // removed by another process: blank values
+        // removed by another process: reads as blank values
     }
-    slot.row = row;
-    slot.valid = true;
-    return slot.values;
-}
-
-std::optional<Row> TableSnapshot::rowOf(RecordId id)
-{
-    if (m_rowOfId.empty()) {
-        m_rowOfId.reserve(m_ids.size());
-        for (Row row = 0; row < size(); ++row)
-            m_rowOfId.emplace(m_ids[row], row);
+    if (m_recordOrder.size() < kCachedRecords) {
+        m_recordOrder.push_back(row);
+    } else { // replace the oldest
+        m_records.erase(m_recordOrder[m_nextEviction]);
+        m_recordOrder[m_nextEviction] = row;
+        m_nextEviction = (m_nextEviction + 1) % kCachedRecords;
     }
-    const auto it = m_rowOfId.find(id);
-    if (it == m_rowOfId.end())
-        return std::nullopt;
-    return it->second;
+    return m_records.emplace(row, std::move(values)).first->second;
 }
 
 const TableSnapshot::TextView &TableSnapshot::exactView(int field)

@@ -50,16 +50,13 @@ private:
     // An Autoinc key field reads as the record id without asking the source.
     [[nodiscard]] bool isIdField(int field) const { return field == m_idField; }
 
-    struct CachedRecord {
-        Row row = 0;
-        bool valid = false;
-        Record values;
-    };
     [[nodiscard]] const Record &record(Row row);
 
     RowSource *m_source;
     int m_idField = -1;
-    std::vector<CachedRecord> m_records; // direct-mapped by row
+    std::unordered_map<Row, Record> m_records; // the last records read, by row
+    std::vector<Row> m_recordOrder;            // their rows, oldest first from m_nextEviction
+    size_t m_nextEviction = 0;
     quint64 m_changeCount;
     std::vector<RecordId> m_ids;
     std::vector<std::optional<std::vector<Value>>> m_columns;
