@@ -427,6 +427,23 @@ void TableData::remove(RecordId id)
     freeBlock(block);
 }
 
+bool TableData::adoptIds(const std::vector<RecordId> &ids)
+{
+    if (idIsKey() || qint64(ids.size()) != m_count)
+        return false;
+    m_blockOf.clear();
+    m_maxId = 0;
+    size_t next = 0;
+    for (int b = m_first; b != 0; b = this->next(b)) {
+        for (RecordId &id : m_ids[size_t(b - 1)]) {
+            id = ids[next++];
+            m_blockOf.insert(id, b);
+            m_maxId = qMax(m_maxId, id);
+        }
+    }
+    return true;
+}
+
 std::vector<TableData::IndexEntry> TableData::indexEntries() const
 {
     std::vector<IndexEntry> entries;

@@ -67,6 +67,11 @@ public:
     void replace(RecordId id, const QByteArray &bytes);
     void remove(RecordId id);
 
+    // Gives the records, in table order, the ids of `ids` (same count; for tables whose ids are
+    // not keys). Used after a failed write reloaded the unchanged files. False when the count
+    // differs (nothing changed then).
+    bool adoptIds(const std::vector<RecordId> &ids);
+
     // One entry per chain block: the key of its first record, its number and record count.
     [[nodiscard]] std::vector<IndexEntry> indexEntries() const;
 

@@ -498,6 +498,8 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
     if (m_stale || (m_mode == OpenMode::Shared && headerChanged()))
         loadAll();
     ensureIndexFile();
+    // Engine-assigned ids must survive the reload after a failed write (the files are unchanged).
+    const std::vector<RecordId> idsBefore = m_data->idIsKey() ? std::vector<RecordId>() : m_data->recordIds();
     Transaction tx(m_journal, files(), m_db->identity());
     try {
         change(tx);
@@ -507,8 +509,10 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
         m_stale = true;
         m_memo.forget();
         try {
-            if (!m_journal.hot())
+            if (!m_journal.hot()) {
                 loadAll();
+                (void)m_data->adoptIds(idsBefore);
+            }
         } catch (const Error &) {
             // stays stale; the next access tries again
         }

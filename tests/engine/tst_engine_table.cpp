@@ -15,6 +15,9 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
+#include <numeric>
+#include <random>
 #include <set>
 
 using namespace engine;
@@ -409,6 +412,49 @@ private slots:
         other.reset();
         t->addFields({{u"Extra"_qs, FieldType::Alpha, 3}});
         QCOMPARE(int(t->fields().size()), 17);
+    }
+
+    void numericKeyKeepsKeyOrderThroughSplits()
+    {
+        // Keys arrive in random order, so records go into the middle of full blocks and blocks
+        // split; the chain must stay in key order and the index must match it.
+        const QString p = path(QStringLiteral("Keyed.db"));
+        Table::removeFiles(p);
+        Table::create(p, {{u"K"_qs, FieldType::Long, 0}, {u"Text"_qs, FieldType::Alpha, 200}}, 1);
+        auto t = Table::open(p);
+        std::vector<int> keys(900);
+        std::iota(keys.begin(), keys.end(), -450);
+        std::mt19937 random(7);
+        std::shuffle(keys.begin(), keys.end(), random);
+        std::vector<Record> records;
+        for (const int k : keys)
+            records.push_back({qint64(k), QStringLiteral("v%1").arg(k)});
+        std::map<qint64, RecordId> idOfKey;
+        const auto ids = t->insertMany(records);
+        for (size_t i = 0; i < ids.size(); ++i)
+            idOfKey[keys[i]] = ids[i];
+        QCOMPARE(categoryOf([&] {
+                     t->insert({qint64(5), QStringLiteral("again")});
+                 }),
+                 Error::Category::Constraint);
+        t->remove(idOfKey[0]);
+        t->update(idOfKey[10], {qint64(1000), QStringLiteral("moved")}); // key change moves the record
+        t->update(idOfKey[11], {qint64(11), QStringLiteral("same key")});
+        QCOMPARE(checkTable(p), QStringList());
+        t = Table::open(p);
+        qint64 previous = std::numeric_limits<qint64>::min();
+        for (const RecordId id : t->recordIds()) {
+            const Record r = t->read(id);
+            const qint64 k = std::get<qint64>(r[0]);
+            QVERIFY(k > previous);
+            previous = k;
+            const QString expected = k == 1000 ? QStringLiteral("moved")
+                                     : k == 11 ? QStringLiteral("same key")
+                                               : QStringLiteral("v%1").arg(k);
+            QCOMPARE(std::get<QString>(r[1]), expected);
+        }
+        QCOMPARE(t->recordCount(), qint64(899));
+        QCOMPARE(previous, qint64(1000));
     }
 
     void unkeyedTableKeepsInsertionOrder()
