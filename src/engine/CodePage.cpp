@@ -26,9 +26,16 @@ CodePage::CodePage(int number) : m_number(number), m_name(converterName(number))
         m_name = converterName(1252);
         decoder = QStringDecoder(m_name.constData(), QStringConverter::Flag::Stateless);
     }
+    char all[256];
+    for (int byte = 0; byte < 256; ++byte)
+        all[byte] = char(byte);
+    const QString decoded = decoder.decode(QByteArrayView(all, 256));
     for (int byte = 0; byte < 256; ++byte) {
-        const char c = char(byte);
-        const QString one = decoder.decode(QByteArrayView(&c, 1));
+        if (decoded.size() == 256) {
+            m_toUnicode[size_t(byte)] = decoded[byte].unicode();
+            continue;
+        }
+        const QString one = decoder.decode(QByteArrayView(all + byte, 1)); // not one char per byte
         m_toUnicode[size_t(byte)] = one.size() == 1 ? one[0].unicode() : char16_t(0xFFFD);
     }
 }
