@@ -21,7 +21,7 @@ class TableStore;
 
 // One Paradox table (.db with its .px and .mb) opened by this process. Not thread-safe: use one
 // object per thread. Every failure is thrown as engine::Error. FieldDef::size is the leader for
-// blob fields and the number of decimals for BCD; Timestamp values come back with UTC spec (the
+// blob fields and the number of decimals for BCD; Timestamp values come back as Qt::UTC date-times (the
 // file has no zone); Bytes values come back at the full field size. File layout, journal and
 // locking: docs/paradox-format.md.
 class Table {
