@@ -1,6 +1,10 @@
 #include "addresses/AddressData.h"
 
 #include "addresses/AddressTable.h"
+#include "dataset/DataSource.h"
+#include "dataset/QueryDataSet.h"
+#include "dataset/Session.h"
+#include "dataset/TableDataSet.h"
 #include "engine/Database.h"
 #include "platform/Prompts.h"
 
@@ -11,18 +15,97 @@ using namespace Qt::StringLiterals;
 
 namespace addresses {
 
-AddressData::AddressData(AppState &state, platform::Prompts &prompts, QObject *parent)
-    : QObject(parent), m_state(state), m_prompts(prompts)
+namespace {
+
+struct FieldSpec {
+    const char *name;
+    engine::FieldType type;
+    int size = 0;
+    bool calculated = false;
+};
+
+constexpr engine::FieldType Alpha = engine::FieldType::Alpha;
+
+void addFields(dataset::DataSet &set, std::initializer_list<FieldSpec> fields)
 {
+    for (const FieldSpec &f : fields) {
+        const QString name = QString::fromLatin1(f.name);
+        if (f.calculated)
+            set.addCalculatedField(name, f.type, f.size);
+        else
+            set.addField(name, f.type, f.size);
+    }
+}
+
+} // namespace
+
+AddressData::AddressData(AppState &state, dataset::Session &session, platform::Prompts &prompts,
+                         QObject *parent)
+    : QObject(parent), m_state(state), m_session(session), m_prompts(prompts)
+{
+    createDataSets();
 }
 
 AddressData::~AddressData() = default;
 
+void AddressData::createDataSets()
+{
+    TMain = new dataset::TableDataSet(m_session, this);
+    TMain->setObjectName(u"TMain"_s);
+    addFields(*TMain, {{"NR", engine::FieldType::AutoInc},
+                       {"Nachname", Alpha, 40},
+                       {"Vorname", Alpha, 40},
+                       {"Vorname2", Alpha, 30},
+                       {"Land", Alpha, 3},
+                       {"PLZ", Alpha, 6},
+                       {"Ort", Alpha, 50},
+                       {"Strasse", Alpha, 50},
+                       {"PTel", Alpha, 30},
+                       {"Email", Alpha, 80},
+                       {"Geburtstag", engine::FieldType::Date},
+                       {"GBS", Alpha, 10},
+                       {"GBSi", engine::FieldType::Long},
+                       {"Vornamen", Alpha, 70, true},
+                       {"Alter", engine::FieldType::Long, 0, true},
+                       {"Wochentag", Alpha, 2, true},
+                       {"Mobil", Alpha, 30},
+                       {"Bemerk", engine::FieldType::Memo, 40},
+                       {"PFax", Alpha, 30}});
+    TMain->fieldByName(u"NR"_s).setReadOnly(true);
+    TMain->fieldByName(u"Wochentag"_s).setAlignment(Qt::AlignCenter);
+
+    QMain = new dataset::QueryDataSet(m_session, this);
+    QMain->setObjectName(u"QMain"_s);
+    QMain->setRequestLive(true);
+    addFields(*QMain, {{"NR", engine::FieldType::Long},
+                       {"Nachname", Alpha, 40},
+                       {"Vorname", Alpha, 40},
+                       {"Vorname2", Alpha, 30},
+                       {"Land", Alpha, 3},
+                       {"PLZ", Alpha, 6},
+                       {"Ort", Alpha, 50},
+                       {"Strasse", Alpha, 50},
+                       {"PTel", Alpha, 30},
+                       {"Email", Alpha, 80},
+                       {"Geburtstag", engine::FieldType::Date},
+                       {"GBS", Alpha, 10},
+                       {"GBSi", engine::FieldType::Long},
+                       {"Alter", engine::FieldType::Long, 0, true},
+                       {"Vornamen", Alpha, 70, true},
+                       {"Wochentag", Alpha, 2, true},
+                       {"Mobil", Alpha, 30},
+                       {"Bemerk", engine::FieldType::Memo, 40},
+                       {"PFax", Alpha, 30}});
+    QMain->fieldByName(u"Wochentag"_s).setAlignment(Qt::AlignCenter);
+
+    SMain = new dataset::DataSource(this);
+    SMain->setObjectName(u"SMain"_s);
+    SMain->setDataSet(TMain);
+}
+
 std::shared_ptr<engine::Database> AddressData::database()
 {
-    if (!m_database || m_database->folder() != m_state.gDBPath)
-        m_database = std::make_shared<engine::Database>(m_state.gDBPath);
-    return m_database;
+    return m_session.database(m_state.gDBPath);
 }
 
 void AddressData::startupStepA()
@@ -79,6 +162,65 @@ bool AddressData::CanOpenExclusive()
              420});
         return false;
     }
+}
+
+void AddressData::startupStepB()
+{
+    openTMain();
+    try {
+        openQMain();
+        m_state.gSortierung.GoFirst = true;
+        m_state.gSortierung.Column = u"nachname"_s;
+    } catch (const std::exception &) {
+        showPlainMessage(u"Fehler beim Verbinden mit der Datenbank"_s);
+    }
+}
+
+void AddressData::openTMain()
+{
+    TMain->close();
+    TMain->setDatabaseName(m_state.gDBPath);
+    TMain->setTableName(addressTableName());
+    TMain->open();
+}
+
+void AddressData::openQMain()
+{
+    QMain->close();
+    QMain->setDatabaseName(m_state.gDBPath);
+    QMain->setSql({selectAllStatement()});
+    QMain->open();
+}
+
+void AddressData::CloseAddressData()
+{
+    TMain->close();
+    TMain->setIndexName(QString());
+    QMain->close();
+}
+
+void AddressData::ReconnectAddressData()
+{
+    openTMain();
+    try {
+        openQMain();
+        // The sort order of the data page is applied here once the page has its sort orders.
+    } catch (const std::exception &) {
+        showPlainMessage(u"Fehler beim Verbinden mit der Datenbank"_s);
+    }
+}
+
+void AddressData::FlushAddressChanges() {}
+
+bool AddressData::locateRecord(qint64 nr)
+{
+    dataset::DataSet *set = shownDataSet();
+    return set && set->isActive() && set->locate(u"NR"_s, nr);
+}
+
+dataset::DataSet *AddressData::shownDataSet() const
+{
+    return SMain->dataSet();
 }
 
 void AddressData::showPlainMessage(const QString &text)

@@ -7,6 +7,13 @@
 
 #include <memory>
 
+namespace dataset {
+class DataSet;
+class DataSource;
+class QueryDataSet;
+class Session;
+class TableDataSet;
+} // namespace dataset
 namespace engine {
 class Database;
 }
@@ -17,18 +24,21 @@ class Prompts;
 namespace addresses {
 
 // The address table of the data folder as the main window uses it: creating it when it is
-// missing, upgrading an older layout, the exclusive-open test and, once opened, the data page's
-// data sets. Works on state.gDBPath; every failure it reports itself goes through prompts as
-// the message box the program shows. state and prompts must outlive this object.
+// missing, upgrading an older layout, the exclusive-open test, and the data page's data sets
+// TMain (the table), QMain (the live query over it, in record-number order) and SMain (the
+// data source of the page, always showing TMain).
+// Works on state.gDBPath through session; every failure it reports itself goes through
+// prompts as the message box the program shows. state, session and prompts must outlive this
+// object.
 class AddressData : public QObject {
     Q_OBJECT
 
 public:
-    AddressData(AppState &state, platform::Prompts &prompts, QObject *parent = nullptr);
+    AddressData(AppState &state, dataset::Session &session, platform::Prompts &prompts,
+                QObject *parent = nullptr);
     ~AddressData() override;
 
-    // The engine's view of the data folder state.gDBPath (one per folder, shared by every data
-    // set on it); a new one after the folder changed.
+    // The engine's view of the data folder state.gDBPath, shared with every data set on it.
     [[nodiscard]] std::shared_ptr<engine::Database> database();
 
     // Start-up step A: creates the table when "KXAdressen.db" is missing in the data folder,
@@ -49,12 +59,44 @@ public:
     // context 420), when the engine refuses; the caller must have closed its own data sets.
     [[nodiscard]] bool CanOpenExclusive();
 
+    // Start-up step B: opens TMain on the data folder (a failure is thrown, unreported), then
+    // QMain; a failure there shows "Fehler beim Verbinden mit der Datenbank" and leaves the
+    // sort order alone, otherwise the sort order becomes "nachname" from the first record.
+    void startupStepB();
+
+    // Closes TMain (dropping its index name) and QMain. The overview's queries are the
+    // caller's business.
+    void CloseAddressData();
+
+    // Opens TMain and QMain again on the data folder after it changed; a failure to open TMain
+    // is thrown, one of QMain is reported as in startupStepB().
+    void ReconnectAddressData();
+
+    // Makes sure the table files hold every posted change of the data set SMain shows. The
+    // engine writes each post through before it returns, so nothing is left to do; the call
+    // stays for the backup, which relies on it.
+    void FlushAddressChanges();
+
+    // Makes the record with this number current in the data set SMain shows. false (and no
+    // move) when it is not there, for example because a filter hides it.
+    bool locateRecord(qint64 nr);
+
+    // The data set SMain shows (TMain).
+    [[nodiscard]] dataset::DataSet *shownDataSet() const;
+
+    dataset::TableDataSet *TMain = nullptr;
+    dataset::QueryDataSet *QMain = nullptr;
+    dataset::DataSource *SMain = nullptr;
+
 private:
+    void createDataSets();
+    void openTMain();
+    void openQMain();
     void showPlainMessage(const QString &text);
 
     AppState &m_state;
+    dataset::Session &m_session;
     platform::Prompts &m_prompts;
-    std::shared_ptr<engine::Database> m_database;
 };
 
 } // namespace addresses

@@ -1,12 +1,23 @@
 #include "app/TTMFRIX.h"
 
 #include "addresses/AddressData.h"
+#include "addresses/DataPage.h"
 #include "admin/DataFolderStart.h"
 #include "app/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
+#include "dataset/Abort.h"
+#include "dataset/DBGrid.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSource.h"
+#include "dataset/Session.h"
+#include "dataset/TableDataSet.h"
+#include "overview/OverviewActions.h"
+#include "overview/OverviewPage.h"
 #include "platform/MouseMessage.h"
+#include "platform/Prompts.h"
 #include "platform/SettingsKey.h"
+#include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 
 #include <QApplication>
@@ -32,9 +43,19 @@ QString programFolder(const AppServices &services)
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
 }
 
+// The hourglass while a command runs; restored on every way out.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace
 
-TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent) : QMainWindow(parent), m_services(services)
+TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
+    : QMainWindow(parent), m_services(services), m_session(std::make_unique<dataset::Session>())
 {
     setObjectName(u"TTMFRIX"_s);
     setWindowTitle(productCaption());
@@ -43,7 +64,7 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent) : QMainWindow(par
     m_menu->disableMissingCommands();
     StatusBar1 = new StatusPanels(this);
     setStatusBar(StatusBar1);
-    m_addressData = new addresses::AddressData(m_state, *m_services.prompts, this);
+    m_addressData = new addresses::AddressData(m_state, *m_session, *m_services.prompts, this);
     createPages();
     createTimers();
     connectCommands();
@@ -52,6 +73,10 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent) : QMainWindow(par
 
 TTMFRIX::~TTMFRIX()
 {
+    // The data sets go before the session they use, without telling the window.
+    disconnect(TABAusgabe, nullptr, this, nullptr);
+    delete PageControl1;
+    delete m_addressData;
     delete m_menu;
 }
 
@@ -65,9 +90,11 @@ void TTMFRIX::createPages()
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
     PageControl1->setDocumentMode(true);
-    TABAusgabe = new QWidget(PageControl1);
+    TABAusgabe =
+        new overview::OverviewPage(m_state, *m_session, *m_services.clock, *m_services.prompts, PageControl1);
     TABAusgabe->setObjectName(u"TABAusgabe"_s);
-    TABEingabe = new QWidget(PageControl1);
+    TABAusgabe->setMailButton(m_menu->TBEMail);
+    TABEingabe = new addresses::DataPage(*m_addressData->SMain, *m_services.prompts, PageControl1);
     TABEingabe->setObjectName(u"TABEingabe"_s);
     PageControl1->addTab(TABAusgabe, u"&Geburtstageübersicht  <F2>"_s);
     PageControl1->addTab(TABEingabe, u"&Datenverwaltung  <F3>"_s);
@@ -76,16 +103,15 @@ void TTMFRIX::createPages()
 
 void TTMFRIX::createTimers()
 {
-    const auto timer = [this](const char *name, int interval, bool singleShot) {
+    const auto timer = [this](const char *name, int interval) {
         auto *t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        t->setSingleShot(singleShot);
         return t;
     };
-    TimerHide = timer("TimerHide", 500, false);
-    TimerClose = timer("TimerClose", 100000, false);
-    TimerRepeat = timer("TimerRepeat", 2000000, false);
+    TimerHide = timer("TimerHide", 500);
+    TimerClose = timer("TimerClose", 100000);
+    TimerRepeat = timer("TimerRepeat", 2000000);
     connect(TimerHide, &QTimer::timeout, this, &TTMFRIX::TimerHideTimer);
     connect(TimerClose, &QTimer::timeout, this, &QWidget::close);
     connect(TimerRepeat, &QTimer::timeout, this, &TTMFRIX::TimerRepeatTimer);
@@ -103,7 +129,10 @@ void TTMFRIX::connectCommands()
     connect(m.miSuchlaufstarten1, &QAction::triggered, this, &TTMFRIX::miSuchlaufstarten1Click);
     connect(m.miGeburtstagsuebersicht, &QAction::triggered, this, [this] { pageKey(TABAusgabe); });
     connect(m.miDatenverwaltung, &QAction::triggered, this, [this] { pageKey(TABEingabe); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TTMFRIX::PageControl1Change);
+    connect(PageControl1, &QTabWidget::tabBarClicked, this, [this] {
+        // A click on a tab changes the page first; the handler runs on the new page.
+        QTimer::singleShot(0, this, &TTMFRIX::PageControl1Change);
+    });
     connect(m.miAnzeigen, &QAction::triggered, this, [this] {
         m_state.gShowHints = true;
         SetShowHints(true);
@@ -118,6 +147,9 @@ void TTMFRIX::connectCommands()
     });
     connect(m.mmiDatei1, &QMenu::aboutToShow, this,
             [this] { m_menu->miEMailsenden1->setEnabled(m_menu->TBEMail->isEnabled()); });
+    connect(TABAusgabe, &overview::OverviewPage::mailButtonUpdateNeeded, this, &TTMFRIX::UpdateMailButton);
+    connect(TABAusgabe, &overview::OverviewPage::mailRequested, this, &TTMFRIX::miEMailsenden1Click);
+    connect(TABAusgabe, &overview::OverviewPage::openRecordRequested, this, &TTMFRIX::DBGrid1DblClick);
 }
 
 // ---- Start-up --------------------------------------------------------------------------
@@ -137,15 +169,10 @@ void TTMFRIX::FormCreate()
     m_addressData->startupStepA();
     TimerClose->setInterval(m_state.gStart.CloseTime * 60000);
     move(0, 0);
-    const int year = m_services.clock->today().year();
-    m_state.gSelectedYear = year;
-    fillYearBox();
-    m_state.gPrintYear = year;
-    m_state.gListPos.Kopien = 1;
-    m_state.gListPos.Listenart = 0;
-    m_state.gListPos.Jahresauswahl = 0;
-    m_state.gListPos.Datenauswahl = 0;
-    // Hints: background colour 0x00DBF3F7 (BGR), the hint line in the status bar.
+    runFirstSearches();
+    TABEingabe->presetSearchField();
+    openAddressData();
+    // Hints: background colour 0x00DBF3F7 (BGR); the hint line is handled in event().
     QPalette tipPalette = QToolTip::palette();
     tipPalette.setColor(QPalette::ToolTipBase, QColor(0xF7, 0xF3, 0xDB));
     QToolTip::setPalette(tipPalette);
@@ -162,7 +189,31 @@ bool TTMFRIX::settleDataFolder()
     return admin::SettleDataFolder(m_state, m_services, ui);
 }
 
-void TTMFRIX::fillYearBox() {}
+void TTMFRIX::runFirstSearches()
+{
+    const int year = m_services.clock->today().year();
+    m_state.gSelectedYear = year;
+    TABAusgabe->fillYearBox(year);
+    TABAusgabe->Strintgeber();
+    m_state.gPrintYear = year;
+    m_state.gListPos.Kopien = 1;
+    m_state.gListPos.Listenart = 0;
+    m_state.gListPos.Jahresauswahl = 0;
+    m_state.gListPos.Datenauswahl = 0;
+    TABAusgabe->resetBlinkCount();
+    TABAusgabe->SearchTodayAndAhead();
+    TABAusgabe->SearchMonth(m_state.gMonthPattern);
+}
+
+void TTMFRIX::openAddressData()
+{
+    // A table that cannot be opened is reported here, and the window still comes up.
+    try {
+        m_addressData->startupStepB();
+    } catch (const std::exception &error) {
+        showError(dataset::errorMessage(error));
+    }
+}
 
 void TTMFRIX::UpdateCaption()
 {
@@ -173,6 +224,7 @@ void TTMFRIX::SetShowHints(bool show)
 {
     for (QToolButton *button : m_menu->hintButtons())
         showHintAsToolTip(button, show);
+    TABEingabe->setShowHints(show);
 }
 
 // ---- Showing -----------------------------------------------------------------------------
@@ -190,9 +242,19 @@ void TTMFRIX::FormShow()
         resize(qMax(width(), 800), qMax(height(), 550));
     SetShowHints(m_state.gShowHints);
     PageControl1->setCurrentWidget(TABAusgabe);
+    TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
+    TABAusgabe->focusMonthGrid();
+    UpdateMailButton();
     m_state.gSortierung.GoFirst = false;
     if (!m_state.gShownByUser)
         TimerHide->start();
+}
+
+void TTMFRIX::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
+    TABAusgabe->scalePanels(frameGeometry().height());
 }
 
 // ---- Closing -----------------------------------------------------------------------------
@@ -209,6 +271,8 @@ void TTMFRIX::closeEvent(QCloseEvent *event)
 
 bool TTMFRIX::FormCloseQuery()
 {
+    if (!postPendingEdit())
+        return false;
     // The window's placement record is written by the placement code; until it exists an
     // empty record is stored, which the next start ignores.
     WriteSettings(m_state, QByteArray(), *m_settings);
@@ -216,13 +280,50 @@ bool TTMFRIX::FormCloseQuery()
     return true;
 }
 
+bool TTMFRIX::postPendingEdit()
+{
+    dataset::DataSet *set = m_addressData->shownDataSet();
+    if (!set || !set->isEditing())
+        return true;
+    try {
+        set->post();
+        return true;
+    } catch (const dataset::Abort &) {
+        return false;
+    } catch (const std::exception &error) {
+        showError(dataset::errorMessage(error));
+        return false;
+    }
+}
+
 void TTMFRIX::FormClose()
 {
     if (m_services.trayIcon)
         m_services.trayIcon->hide();
+    TABAusgabe->stopBlinking();
     TimerHide->stop();
     TimerClose->stop();
     TimerRepeat->stop();
+}
+
+// ---- Address table -------------------------------------------------------------------------
+
+void TTMFRIX::CloseAddressData()
+{
+    m_addressData->CloseAddressData();
+    TABAusgabe->closeQueries();
+}
+
+void TTMFRIX::ReconnectAddressData()
+{
+    m_addressData->ReconnectAddressData();
+    TABAusgabe->SearchTodayAndAhead();
+    TABAusgabe->SearchMonth(m_state.gMonthPattern);
+}
+
+bool TTMFRIX::CanOpenExclusive()
+{
+    return m_addressData->CanOpenExclusive();
 }
 
 // ---- Messages, keys and hints ------------------------------------------------------------
@@ -279,13 +380,81 @@ void TTMFRIX::pageKey(QWidget *page)
     PageControl1Change();
 }
 
-void TTMFRIX::PageControl1Change() {}
+void TTMFRIX::PageControl1Change()
+{
+    UpdateMailButton();
+}
+
+void TTMFRIX::showError(const QString &text)
+{
+    m_services.prompts->message({platform::PromptKind::Error, {}, text});
+}
 
 // ---- Commands ------------------------------------------------------------------------------
 
-void TTMFRIX::miEMailsenden1Click() {}
+void TTMFRIX::UpdateMailButton()
+{
+    if (PageControl1->currentWidget() == TABAusgabe) {
+        m_menu->TBEMail->setEnabled(TABAusgabe->mailPossible());
+        return;
+    }
+    const dataset::DataSet *set = m_addressData->shownDataSet();
+    if (!isVisible() || set != m_addressData->TMain)
+        return;
+    if (!set->isActive() || set->isEditing()) {
+        m_menu->TBEMail->setEnabled(false);
+        return;
+    }
+    const dataset::Field *email = set->findField(u"Email"_s);
+    m_menu->TBEMail->setEnabled(email && !email->displayText().isEmpty());
+}
 
-void TTMFRIX::miSuchlaufstarten1Click() {}
+void TTMFRIX::miEMailsenden1Click()
+{
+    QString address;
+    QString subject;
+    if (PageControl1->currentWidget() == TABAusgabe) {
+        if (TABAusgabe->focusedGrid()) {
+            address = TABAusgabe->focusedGridText(u"email"_s);
+            subject = overview::birthdaySubject();
+        }
+    } else if (const dataset::DataSet *set = m_addressData->shownDataSet();
+               set == m_addressData->TMain && set->isActive()) {
+        address = set->fieldByName(u"Email"_s).displayText();
+    }
+    const overview::MailRequest request = overview::mailRequest(address, subject);
+    if (request.kind == overview::MailRequest::Kind::InvalidAddress)
+        m_services.prompts->message(
+            {platform::PromptKind::Information, {}, overview::invalidAddressMessage()});
+    else if (request.kind == overview::MailRequest::Kind::Open)
+        m_services.shell->openUrl(request.url);
+}
+
+void TTMFRIX::DBGrid1DblClick()
+{
+    const qint64 nr = TABAusgabe->focusedRecordNumber();
+    PageControl1->setCurrentWidget(TABEingabe);
+    TABEingabe->addressGrid()->setFocus();
+    (void)m_addressData->locateRecord(nr);
+}
+
+void TTMFRIX::miSuchlaufstarten1Click()
+{
+    const WaitCursor wait;
+    PageControl1->setCurrentWidget(TABAusgabe);
+    try {
+        TABAusgabe->refresh();
+    } catch (const std::exception &) {
+        m_services.prompts->message(
+            {platform::PromptKind::Error,
+             {},
+             u"Termello Rix <120>: Fehler beim automatischen Verbinden mit der "
+             u"Datenbank.\rDatenbank wird u.U. von einem anderen Programm exklusiv benutzt."_s,
+             platform::PromptButtons::Ok,
+             113});
+    }
+    TABAusgabe->resetBlinkCount();
+}
 
 void TTMFRIX::TimerHideTimer()
 {
@@ -293,4 +462,11 @@ void TTMFRIX::TimerHideTimer()
     TimerHide->stop();
 }
 
-void TTMFRIX::TimerRepeatTimer() {}
+void TTMFRIX::TimerRepeatTimer()
+{
+    try {
+        TABAusgabe->refresh();
+    } catch (const std::exception &error) {
+        showError(dataset::errorMessage(error));
+    }
+}

@@ -14,6 +14,13 @@ class StatusPanels;
 
 namespace addresses {
 class AddressData;
+class DataPage;
+} // namespace addresses
+namespace dataset {
+class Session;
+}
+namespace overview {
+class OverviewPage;
 }
 namespace platform {
 class SettingsKey;
@@ -46,6 +53,18 @@ public:
     // Switches the tool tips of the tool bar, navigator and filter buttons together.
     void SetShowHints(bool show);
 
+    // The address table routines the database manager, backup and restore use.
+    // CloseAddressData: afterwards no data set of the window holds the table open.
+    void CloseAddressData();
+    // Opens the data sets on the (new) data folder and runs the birthday searches again;
+    // a failure to open the table is thrown.
+    void ReconnectAddressData();
+    [[nodiscard]] bool CanOpenExclusive();
+
+    // Enables the e-mail tool button by the focused grid (overview page) or the current
+    // address (data page).
+    void UpdateMailButton();
+
 public slots:
     // The activation message of a second start or of the notification-area icon: message 1025
     // with mouse code 513 shows the window and brings it to the front, 516 opens the icon's
@@ -57,12 +76,14 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Start-up, showing and closing steps.
     void FormCreate();
     [[nodiscard]] bool settleDataFolder();
-    void fillYearBox();
+    void runFirstSearches();
+    void openAddressData();
     void FormShow();
     [[nodiscard]] bool FormCloseQuery();
     void FormClose();
@@ -78,6 +99,9 @@ private:
     void pmiAnzeigenClick();
     void miEMailsenden1Click();
     void miSuchlaufstarten1Click();
+    void DBGrid1DblClick();
+    [[nodiscard]] bool postPendingEdit();
+    void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerHideTimer();
     void TimerRepeatTimer();
@@ -87,12 +111,13 @@ private:
     std::unique_ptr<platform::SettingsKey> m_settings;
     bool m_startupCancelled = false;
 
+    std::unique_ptr<dataset::Session> m_session;
     addresses::AddressData *m_addressData = nullptr;
     MainMenu *m_menu = nullptr;
     StatusPanels *StatusBar1 = nullptr;
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TABAusgabe = nullptr;
-    QWidget *TABEingabe = nullptr;
+    overview::OverviewPage *TABAusgabe = nullptr;
+    addresses::DataPage *TABEingabe = nullptr;
 
     QTimer *TimerHide = nullptr;
     QTimer *TimerClose = nullptr;

@@ -54,6 +54,7 @@ OverviewRowValues calculateOverviewRow(OverviewKind kind, const QDate &geburtsta
     OverviewRowValues row;
     if (!geburtstag.isValid() || geburtstag <= earliestBirthDate())
         return row;
+    row.dated = true;
     row.alter = ExtrWork::AgeInYears(geburtstag, clock);
     const QString shortDay = kind == OverviewKind::Today ? ExtrWork::WeekdayShortThisYear(geburtstag, clock)
                                                          : ExtrWork::WeekdayShort(geburtstag);

@@ -17,6 +17,7 @@ enum class OverviewKind { Today, Ahead, Month };
 
 // The calculated fields of one row.
 struct OverviewRowValues {
+    bool dated = false;   // false: no usable birth date, only the age (0) is set
     QString amTag;        // weekday name of the birthday
     QString wochenTag;    // "(So)": short weekday in parentheses
     int alter = 0;        // age

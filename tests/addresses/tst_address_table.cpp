@@ -1,5 +1,8 @@
 #include "addresses/AddressData.h"
 #include "addresses/AddressTable.h"
+#include "dataset/QueryDataSet.h"
+#include "dataset/Session.h"
+#include "dataset/TableDataSet.h"
 #include "engine/Table.h"
 #include "platform/FakePrompts.h"
 
@@ -49,6 +52,7 @@ class TstAddressTable : public QObject {
     QTemporaryDir m_dir;
     platform::FakePrompts m_prompts;
     AppState m_state;
+    dataset::Session m_session;
 
     QString tablePath() const { return addresses::addressTablePath(m_state.gDBPath); }
 
@@ -115,7 +119,7 @@ private slots:
 
     void firstStartCreatesTheTable()
     {
-        addresses::AddressData data(m_state, m_prompts);
+        addresses::AddressData data(m_state, m_session, m_prompts);
         data.startupStepA();
         QVERIFY(m_prompts.records().isEmpty());
         for (const char *suffix : {".db", ".px", ".mb"})
@@ -139,7 +143,7 @@ private slots:
             fields.push_back({u"PFax"_s, FieldType::Alpha, 30});
         }
         createOld(fields);
-        addresses::AddressData data(m_state, m_prompts);
+        addresses::AddressData data(m_state, m_session, m_prompts);
         data.startupStepA();
         QVERIFY(m_prompts.records().isEmpty());
         QCOMPARE(fieldNames(tablePath()), currentNames);
@@ -156,7 +160,7 @@ private slots:
         std::vector<FieldDef> fields = oldLayout();
         fields.push_back({u"mobil"_s, FieldType::Alpha, 30});
         createOld(fields);
-        addresses::AddressData data(m_state, m_prompts);
+        addresses::AddressData data(m_state, m_session, m_prompts);
         m_prompts.answer(platform::PromptAnswer::Ok);
         data.startupStepA();
         QCOMPARE(m_prompts.messages().size(), 1);
@@ -171,7 +175,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a table");
         file.close();
-        addresses::AddressData data(m_state, m_prompts);
+        addresses::AddressData data(m_state, m_session, m_prompts);
         m_prompts.answer(platform::PromptAnswer::Ok);
         data.startupStepA();
         QCOMPARE(m_prompts.messages().size(), 1);
@@ -184,7 +188,7 @@ private slots:
         QFile blocker(m_state.gDBPath + u"/datei"_s);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        addresses::AddressData data(m_state, m_prompts);
+        addresses::AddressData data(m_state, m_session, m_prompts);
         m_prompts.answer(platform::PromptAnswer::Ok);
         data.CreateAddressTable(blocker.fileName() + u"/DB"_s);
         QCOMPARE(m_prompts.messages().size(), 1);
@@ -194,9 +198,56 @@ private slots:
                  u"Fehlercode <1020>: Unerwarteter Fehler beim Erstellen der neuen Tabelle KXAdressen.db."_s);
     }
 
+    void dataSetsOpenCloseAndReconnect()
+    {
+        createOld(oldLayout());
+        addresses::AddressData data(m_state, m_session, m_prompts);
+        data.startupStepA();
+        {
+            auto table = engine::Table::open(tablePath());
+            engine::Record record(16);
+            record[1] = u"Adler"_s;
+            table->insert(record);
+        }
+        data.startupStepB();
+        QVERIFY(m_prompts.records().isEmpty());
+        QVERIFY(data.TMain->isActive());
+        QVERIFY(data.QMain->isActive());
+        QCOMPARE(data.shownDataSet(), data.TMain);
+        QCOMPARE(data.QMain->recordCount(), 2);
+        QCOMPARE(data.QMain->fieldByName(u"NR"_s).asInteger(), 1);
+        QCOMPARE(m_state.gSortierung.Column, u"nachname"_s);
+        QVERIFY(m_state.gSortierung.GoFirst);
+        QVERIFY(data.locateRecord(2));
+        QCOMPARE(data.TMain->fieldByName(u"Nachname"_s).displayText(), u"Adler"_s);
+        QVERIFY(!data.locateRecord(99));
+        QCOMPARE(data.TMain->fieldByName(u"NR"_s).asInteger(), 2);
+
+        data.CloseAddressData();
+        QVERIFY(!data.TMain->isActive());
+        QVERIFY(!data.QMain->isActive());
+        QVERIFY(data.CanOpenExclusive()); // nothing of ours holds the table any more
+
+        // Another data folder with an empty table.
+        m_state.gDBPath += u"-neu"_s;
+        QVERIFY(QDir().mkpath(m_state.gDBPath));
+        data.CreateAddressTable(m_state.gDBPath);
+        data.ReconnectAddressData();
+        QCOMPARE(data.TMain->databaseName(), m_state.gDBPath);
+        QCOMPARE(data.TMain->recordCount(), 0);
+        QCOMPARE(data.QMain->recordCount(), 0);
+    }
+
+    void missingTableCannotBeOpened()
+    {
+        addresses::AddressData data(m_state, m_session, m_prompts);
+        QVERIFY_THROWS_EXCEPTION(engine::Error, data.startupStepB());
+        QVERIFY(!data.TMain->isActive());
+    }
+
     void exclusiveOpen()
     {
-        addresses::AddressData data(m_state, m_prompts);
+        addresses::AddressData data(m_state, m_session, m_prompts);
         data.startupStepA();
         QVERIFY(data.CanOpenExclusive());
         QVERIFY(m_prompts.records().isEmpty());

@@ -3,17 +3,31 @@
 #include "app/AppServices.h"
 #include "app/TTMFRIX.h"
 #include "calendar/Clock.h"
+#include "calendar/ExtrWork.h"
+#include "engine/Table.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeShell.h"
 #include "platform/FakeSound.h"
 #include "platform/FakeSpecialFolders.h"
 #include "platform/FakeTrayIcon.h"
 #include "platform/SettingsKey.h"
+#include "tools/KXAdressenLayout.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// One address of a fixture table; GBS and GBSi are derived from the birth date.
+struct FixturePerson {
+    QString nachname;
+    QString vorname;
+    QDate birth;
+    QString email = {};
+    QString vorname2 = {};
+    QString plz = QStringLiteral("10115");
+    QString ort = QStringLiteral("Berlin");
+};
 
 // Everything a test needs to build the real main window: fakes for every platform service, a
 // fixed clock (13.12.2026 unless set), a temporary settings file that names a temporary data
@@ -59,6 +73,33 @@ public:
         platform::SettingsKey key(services.settingsFile);
         key.setInteger(name, value);
         (void)key.save();
+    }
+
+    // Creates KXAdressen.db in the data folder with these addresses (numbers 1, 2, ...).
+    void createAddressTable(const QList<FixturePerson> &people) const
+    {
+        const QString path = tools::kxAdressenPath(dataFolder());
+        engine::Table::create(path, tools::kxAdressenFields(), tools::kxAdressenKeyFieldCount);
+        auto table = engine::Table::open(path);
+        for (const FixturePerson &p : people) {
+            engine::Record r(tools::KXColumnCount);
+            const auto text = [](const QString &t) {
+                return t.isEmpty() ? engine::Value{} : engine::Value{t};
+            };
+            r[tools::ColNachname] = text(p.nachname);
+            r[tools::ColVorname] = text(p.vorname);
+            r[tools::ColVorname2] = text(p.vorname2);
+            r[tools::ColPLZ] = text(p.plz);
+            r[tools::ColOrt] = text(p.ort);
+            r[tools::ColEmail] = text(p.email);
+            if (p.birth.isValid()) {
+                const QString gbs = ExtrWork::dateToText(p.birth);
+                r[tools::ColGeburtstag] = p.birth;
+                r[tools::ColGBS] = gbs;
+                r[tools::ColGBSi] = qint64(ExtrWork::DayIndex(gbs));
+            }
+            table->insert(r);
+        }
     }
 
     // Builds the window (running the start-up sequence).

@@ -1,0 +1,237 @@
+#include "addresses/DataPage.h"
+
+#include "app/Hints.h"
+#include "dataset/DBEdit.h"
+#include "dataset/DBGrid.h"
+#include "dataset/DBMemo.h"
+#include "dataset/DBNavigator.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace addresses {
+
+namespace {
+
+// A field label panel of the entry form at its designed place.
+void addLabelPanel(QWidget *parent, int number, const QString &caption, QPoint position)
+{
+    auto *panel = new QLabel(caption, parent);
+    panel->setObjectName(u"BPanel"_s + QString::number(number));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setGeometry(QRect(position, QSize(84, 21)));
+}
+
+QFrame *line(QWidget *parent, const char *name)
+{
+    auto *bevel = new QFrame(parent);
+    bevel->setObjectName(QString::fromLatin1(name));
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    return bevel;
+}
+
+const QStringList navigatorHints{u"Erster Datensatz  <Strg+F5>"_s,
+                                 u"Vorheriger Datensatz  <Strg+F6>"_s,
+                                 u"Nächster Datensatz  <Strg+F7>"_s,
+                                 u"Letzter Datensatz  <Strg+F8>"_s,
+                                 u"Datensatz einfügen  <Alt+N>"_s,
+                                 u"Datensatz löschen  <Alt+L>"_s,
+                                 u"Datensatz bearbeiten  <Alt+B>"_s,
+                                 u"Datensatz speichern  <Alt+S>"_s,
+                                 u"Datensatzbearbeitung abbrechen  <Alt+A>"_s,
+                                 u"Daten aktualisieren"_s};
+
+} // namespace
+
+DataPage::DataPage(dataset::DataSource &source, platform::Prompts &prompts, QWidget *parent)
+    : QWidget(parent), m_source(source), m_prompts(prompts)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    createForm();
+    layout->addWidget(Panel9);
+    layout->addWidget(createGrid(), 1);
+    Panel10 = new QWidget(this);
+    Panel10->setObjectName(u"Panel10"_s);
+    createFilterRow(Panel10);
+    layout->addWidget(Panel10);
+}
+
+dataset::DBEdit *DataPage::addEdit(int number, const QString &field, const QString &hint)
+{
+    auto *edit = new dataset::DBEdit(Panel9);
+    edit->setObjectName(u"DBEdit"_s + QString::number(number));
+    edit->setDataSource(&m_source);
+    edit->setDataField(field);
+    setHint(edit, hint);
+    return edit;
+}
+
+void DataPage::createForm()
+{
+    Panel9 = new QWidget(this);
+    Panel9->setObjectName(u"Panel9"_s);
+    Panel9->setFixedHeight(170);
+    Panel9->setMinimumWidth(775);
+    struct EditSpec {
+        int number;
+        const char *field;
+        QString hint;
+        QRect place;
+    };
+    const EditSpec edits[] = {
+        {1, "Nachname", u"Eingabefeld für den Nachnamen"_s, {96, 8, 280, 21}},
+        {2, "Vorname", u"Eingabefeld für den 1. Vornamen"_s, {96, 32, 145, 21}},
+        {3, "Vorname2", u"Eingabefeld für den 2. Vornamen"_s, {245, 32, 131, 21}},
+        {4, "Geburtstag", u"Eingabefeld für das Geburtsdatum"_s, {96, 56, 113, 21}},
+        {12, "Wochentag", u"Ausgabefeld für den Wochentag des Geburtstages"_s, {213, 56, 28, 21}},
+        {9, "Alter", u"Ausgabefeld für das aktuelle Alter"_s, {335, 56, 41, 21}},
+        {5, "Strasse", u"Eingabefeld für den Straßennamen"_s, {96, 88, 280, 21}},
+        {11, "Land", u"Eingabefeld für das Länderkürzel"_s, {96, 112, 41, 21}},
+        {6, "PLZ", u"Eingabefeld für die Postleitzahl"_s, {232, 112, 144, 21}},
+        {7, "Ort", u"Eingabefeld für den Ortsnamen"_s, {96, 136, 280, 21}},
+        {10, "PTel", u"Eingabefeld für die Telefonnummer"_s, {480, 8, 143, 21}},
+        {14, "PFax", u"Eingabefeld für die Faxnummer"_s, {627, 8, 143, 21}},
+        {13, "Mobil", u"Eingabefeld für die Mobiltelefonnummer"_s, {480, 32, 290, 21}},
+        {8, "Email", u"Eingabefeld für die E-Mail-Adresse"_s, {480, 56, 290, 21}},
+    };
+    for (const EditSpec &spec : edits) {
+        dataset::DBEdit *edit = addEdit(spec.number, QString::fromLatin1(spec.field), spec.hint);
+        edit->setGeometry(spec.place);
+        if (spec.number == 9 || spec.number == 12) {
+            edit->setAlwaysReadOnly(true);
+            edit->setTabStop(false);
+        }
+        if (spec.number == 11)
+            edit->setCharCase(dataset::DBEdit::CharCase::Upper);
+    }
+    DBMemo1 = new dataset::DBMemo(Panel9);
+    DBMemo1->setObjectName(u"DBMemo1"_s);
+    DBMemo1->setDataSource(&m_source);
+    DBMemo1->setDataField(u"Bemerk"_s);
+    DBMemo1->setGeometry(480, 88, 290, 69);
+    setHint(DBMemo1, u"Eingabefeld für Bemerkungen"_s);
+
+    addLabelPanel(Panel9, 5, u" Nachname "_s, {8, 8});
+    addLabelPanel(Panel9, 6, u" Vorname 1/2 "_s, {8, 32});
+    addLabelPanel(Panel9, 7, u" Geburtstag "_s, {8, 56});
+    addLabelPanel(Panel9, 8, u" Alter "_s, {246, 56});
+    addLabelPanel(Panel9, 9, u" E-Mail "_s, {392, 56});
+    addLabelPanel(Panel9, 10, u" Strasse "_s, {8, 88});
+    addLabelPanel(Panel9, 11, u" Land "_s, {8, 112});
+    addLabelPanel(Panel9, 12, u" PLZ "_s, {143, 112});
+    addLabelPanel(Panel9, 13, u" Ort "_s, {8, 136});
+    addLabelPanel(Panel9, 14, u" Telefon / Fax "_s, {392, 8});
+    addLabelPanel(Panel9, 16, u" Mobil "_s, {392, 32});
+    addLabelPanel(Panel9, 17, u" Bemerkung "_s, {392, 88});
+}
+
+QWidget *DataPage::createGrid()
+{
+    auto *panel = new QFrame(this);
+    panel->setObjectName(u"Panel8"_s);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    DBGrid4 = new dataset::DBGrid(panel);
+    DBGrid4->setObjectName(u"DBGrid4"_s);
+    DBGrid4->setDataSource(&m_source);
+    const Qt::Alignment centred = Qt::AlignCenter;
+    using Column = dataset::DBGridColumn;
+    std::vector<Column> columns{
+        Column(u"NR"_s, u"Adresse"_s, centred),
+        Column(u"Nachname"_s, {}, {}, 80),
+        Column(u"Vornamen"_s, {}, {}, 90),
+        Column(u"Geburtstag"_s, {}, {}, 60),
+        Column(u"Alter"_s, {}, centred, 35),
+        Column(u"Land"_s),
+        Column(u"PLZ"_s),
+        Column(u"Ort"_s, {}, {}, 80),
+        Column(u"Strasse"_s, {}, {}, 90),
+        Column(u"PTel"_s, u"Telefon"_s, {}, 60),
+        Column(u"Mobil"_s, {}, {}, 60),
+        Column(u"PFax"_s, u"Fax"_s, {}, 60),
+        Column(u"Email"_s, u"E-Mail"_s, {}, 200),
+    };
+    columns.front().visible = false;
+    DBGrid4->setColumns(std::move(columns));
+    DBGrid4->setTitleFont(QFont(u"Tahoma"_s, 8));
+    DBGrid4->setFrameShape(QFrame::NoFrame);
+    setHint(DBGrid4, u"Übersicht aller Adressen"_s);
+    layout->addWidget(DBGrid4);
+    return panel;
+}
+
+void DataPage::createFilterRow(QWidget *parent)
+{
+    auto *layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(u" Suchfilter "_s, parent);
+    label->setObjectName(u"BPanel15"_s);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    row->addWidget(label);
+    ComboBox1 = new QComboBox(parent);
+    ComboBox1->setObjectName(u"ComboBox1"_s);
+    ComboBox1->addItems({u"Alter"_s, u"E-Mail"_s, u"Fax"_s, u"Geburtstag"_s, u"Land"_s, u"Mobil"_s,
+                         u"Nachname"_s, u"Ort"_s, u"PLZ"_s, u"Strasse"_s, u"Telefon"_s, u"Vorname"_s,
+                         u"Vorname 2"_s});
+    ComboBox1->setMaxVisibleItems(12);
+    setHint(ComboBox1, u"Feldauswahl zum Suchfilter"_s);
+    row->addWidget(ComboBox1);
+    auto *equals = new QLabel(u"="_s, parent);
+    equals->setObjectName(u"Label2"_s);
+    row->addWidget(equals);
+    Edit1 = new QLineEdit(parent);
+    Edit1->setObjectName(u"Edit1"_s);
+    row->addWidget(Edit1, 1);
+    const auto button = [parent, row](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setAutoRaise(true);
+        setHint(b, hint);
+        b->setEnabled(false); // the search filter commands are not part of the page yet
+        row->addWidget(b);
+        return b;
+    };
+    SPFiltern = button("SPFiltern", u"   &Filter setzen"_s, u"Suchfilter anwenden"_s);
+    SPUndoFiltern = button("SPUndoFiltern", u"Filter rückset&zen"_s, u"Suchfilter rücksetzen"_s);
+    layout->addLayout(row);
+    layout->addWidget(line(parent, "Bevel2"));
+    DBNavigator1 = new dataset::DBNavigator(parent);
+    DBNavigator1->setObjectName(u"DBNavigator1"_s);
+    DBNavigator1->setDataSource(&m_source);
+    DBNavigator1->setPrompts(&m_prompts);
+    using B = dataset::DBNavigator::Button;
+    DBNavigator1->setVisibleButtons(
+        {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post, B::Cancel});
+    DBNavigator1->setHints(navigatorHints);
+    DBNavigator1->setFixedHeight(36);
+    layout->addWidget(DBNavigator1);
+    layout->addWidget(line(parent, "Bevel1"));
+}
+
+void DataPage::presetSearchField()
+{
+    ComboBox1->setCurrentText(u"Nachname"_s);
+}
+
+void DataPage::setShowHints(bool show)
+{
+    DBNavigator1->setHints(show ? navigatorHints : QStringList());
+    showHintAsToolTip(SPFiltern, show);
+    showHintAsToolTip(SPUndoFiltern, show);
+}
+
+} // namespace addresses
