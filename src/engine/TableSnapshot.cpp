@@ -50,8 +50,13 @@ Value TableSnapshot::value(Row row, int field)
 const Record &TableSnapshot::record(Row row)
 {
     constexpr size_t kCachedRecords = 1024;
-    if (const auto it = m_records.find(row); it != m_records.end())
+    if (m_lastRecord && m_lastRow == row) // the fields of one row are usually read together
+        return *m_lastRecord;
+    if (const auto it = m_records.find(row); it != m_records.end()) {
+        m_lastRow = row;
+        m_lastRecord = &it->second;
         return it->second;
+    }
     Record values;
     try {
         values = m_source->read(m_ids[row]);
@@ -63,11 +68,15 @@ const Record &TableSnapshot::record(Row row)
     if (m_recordOrder.size() < kCachedRecords) {
         m_recordOrder.push_back(row);
     } else { // replace the oldest
+        if (m_lastRecord && m_lastRow == m_recordOrder[m_nextEviction])
+            m_lastRecord = nullptr;
         m_records.erase(m_recordOrder[m_nextEviction]);
         m_recordOrder[m_nextEviction] = row;
         m_nextEviction = (m_nextEviction + 1) % kCachedRecords;
     }
-    return m_records.emplace(row, std::move(values)).first->second;
+    m_lastRow = row;
+    m_lastRecord = &m_records.emplace(row, std::move(values)).first->second;
+    return *m_lastRecord;
 }
 
 const TableSnapshot::TextView &TableSnapshot::exactView(int field)

@@ -57,6 +57,8 @@ private:
     std::unordered_map<Row, Record> m_records; // the last records read, by row
     std::vector<Row> m_recordOrder;            // their rows, oldest first from m_nextEviction
     size_t m_nextEviction = 0;
+    const Record *m_lastRecord = nullptr; // the record of m_lastRow, read last
+    Row m_lastRow = 0;
     quint64 m_changeCount;
     std::vector<RecordId> m_ids;
     std::vector<std::optional<std::vector<Value>>> m_columns;
