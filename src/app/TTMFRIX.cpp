@@ -59,6 +59,9 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
 {
     setObjectName(u"TTMFRIX"_s);
     setWindowTitle(productCaption());
+    QFont designFont(u"Tahoma"_s);
+    designFont.setPixelSize(11);
+    setFont(designFont);
     resize(801, 550);
     m_menu = new MainMenu(*this);
     m_menu->disableMissingCommands();
