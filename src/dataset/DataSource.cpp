@@ -114,10 +114,12 @@ void DataSource::notifyUpdateData()
     forEachLink([](DataLink &link) { link.updateData(); });
 }
 
+// Only the links hear of it (they must drop their fields); application code connected to the
+// signals is often being torn down at the same moment.
 void DataSource::dataSetDestroyed()
 {
     m_dataSet = nullptr;
-    notifyActive();
+    forEachLink([](DataLink &link) { link.activeChanged(); });
 }
 
 bool runGuarded(const DataSource *source, const std::function<void()> &operation)

@@ -15,7 +15,7 @@ class Field;
 
 // Binds controls (through their DataLinks) to a data set, and offers the data set's changes
 // as Qt signals to application code. Does not own the data set; a data set that is destroyed
-// detaches itself. Re-binding is allowed at any time.
+// detaches itself (telling the links, without signals). Re-binding is allowed at any time.
 class DataSource : public QObject {
     Q_OBJECT
 

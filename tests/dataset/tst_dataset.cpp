@@ -805,7 +805,12 @@ private slots:
         QCOMPARE(link.state, 1);
         m_ds->fieldByName(u"Name"_s).setValue(u"X"_s);
         QCOMPARE(link.record, 3); // Name, then the calculated Upper
-        m_ds.reset();             // a destroyed data set detaches
+        int signalled = 0;
+        connect(source.get(), &dataset::DataSource::dataChange, this, [&] { ++signalled; });
+        link.reset();
+        m_ds.reset(); // a destroyed data set detaches, telling the links only
+        QCOMPARE(link.active, 1);
+        QCOMPARE(signalled, 0);
         QVERIFY(!link.dataSet());
         QVERIFY(!link.isActive());
         source.reset(); // a destroyed source detaches
