@@ -29,6 +29,7 @@ public:
         return real().open(path, flag);
     }
     bool exists(const QString &path) override { return real().exists(path); }
+    qint64 sizeOf(const QString &path) override { return real().sizeOf(path); }
     void remove(const QString &path) override
     {
         if (failRemovingTables && path.endsWith(u".db"_s) && real().exists(path))
