@@ -9,10 +9,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -165,6 +169,7 @@ QWidget *DataPage::createGrid()
     columns.front().visible = false;
     DBGrid4->setColumns(std::move(columns));
     DBGrid4->setTitleFont(QFont(u"Tahoma"_s, 8));
+    DBGrid4->installEventFilter(this);
     DBGrid4->setFrameShape(QFrame::NoFrame);
     setHint(DBGrid4, u"Übersicht aller Adressen"_s);
     layout->addWidget(DBGrid4);
@@ -225,6 +230,25 @@ void DataPage::createFilterRow(QWidget *parent)
 void DataPage::presetSearchField()
 {
     ComboBox1->setCurrentText(u"Nachname"_s);
+}
+
+void DataPage::ScaleAddressColumns(int windowWidth)
+{
+    static constexpr int base[] = {50, 80, 90, 60, 28, 28, 46, 80, 90, 60, 60, 60, 200};
+    for (int column = 0; column < int(std::size(base)); ++column) {
+        const double width = double(windowWidth) * base[column] / 780;
+        DBGrid4->setColumnWidth(column, int(std::nearbyint(width)));
+    }
+}
+
+bool DataPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid4 && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
+            emit mailButtonUpdateNeeded();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DataPage::setShowHints(bool show)

@@ -35,6 +35,15 @@ public:
     void setShowHints(bool show);
     // Selects "Nachname" as the field of the search filter.
     void presetSearchField();
+    // Widths of the address grid's columns 0 to 12 for a window width.
+    void ScaleAddressColumns(int windowWidth);
+
+signals:
+    // An arrow key was released in the address grid: the e-mail button must be refreshed.
+    void mailButtonUpdateNeeded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createForm();

@@ -78,6 +78,7 @@ TTMFRIX::~TTMFRIX()
 {
     // The data sets go before the session they use, without telling the window.
     disconnect(TABAusgabe, nullptr, this, nullptr);
+    disconnect(TABEingabe, nullptr, this, nullptr);
     delete PageControl1;
     delete m_addressData;
     delete m_menu;
@@ -151,6 +152,7 @@ void TTMFRIX::connectCommands()
     connect(m.mmiDatei1, &QMenu::aboutToShow, this,
             [this] { m_menu->miEMailsenden1->setEnabled(m_menu->TBEMail->isEnabled()); });
     connect(TABAusgabe, &overview::OverviewPage::mailButtonUpdateNeeded, this, &TTMFRIX::UpdateMailButton);
+    connect(TABEingabe, &addresses::DataPage::mailButtonUpdateNeeded, this, &TTMFRIX::UpdateMailButton);
     connect(TABAusgabe, &overview::OverviewPage::mailRequested, this, &TTMFRIX::miEMailsenden1Click);
     connect(TABAusgabe, &overview::OverviewPage::openRecordRequested, this, &TTMFRIX::DBGrid1DblClick);
 }
@@ -173,13 +175,17 @@ void TTMFRIX::FormCreate()
     TimerClose->setInterval(m_state.gStart.CloseTime * 60000);
     move(0, 0);
     runFirstSearches();
+    // The address grid's column colours (MarkSortColumn) are set here.
     TABEingabe->presetSearchField();
     openAddressData();
-    // Hints: background colour 0x00DBF3F7 (BGR); the hint line is handled in event().
+    // Hints: background colour 0x00DBF3F7 (BGR), pause 400 ms (the application style, see
+    // HintStyle); the hint line is handled in event().
     QPalette tipPalette = QToolTip::palette();
     tipPalette.setColor(QPalette::ToolTipBase, QColor(0xF7, 0xF3, 0xDB));
     QToolTip::setPalette(tipPalette);
+    // The help file (SelectHelpFile) is chosen here.
     setWindowTitle(u" Termello Rix"_s);
+    // Minimizing hides the window to the notification area (changeEvent) from here on.
     UpdateCaption();
     TimerRepeat->start();
 }
@@ -245,10 +251,15 @@ void TTMFRIX::FormShow()
         resize(qMax(width(), 800), qMax(height(), 550));
     SetShowHints(m_state.gShowHints);
     PageControl1->setCurrentWidget(TABAusgabe);
+    // The colour scheme of the field labels (ApplyLabelColors) is applied here.
     TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
     TABAusgabe->focusMonthGrid();
+    // The filter buttons (UpdateFilterButtons) are refreshed here.
     UpdateMailButton();
+    // The data page's sort order (ApplySortOrder) is applied here, before GoFirst is cleared,
+    // and the status bar (UpdateDataStatus) refreshed after it.
     m_state.gSortierung.GoFirst = false;
+    // The stored window placement (RestorePlacement) is applied here.
     if (!m_state.gShownByUser)
         TimerHide->start();
 }
@@ -258,6 +269,7 @@ void TTMFRIX::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
     TABAusgabe->scalePanels(frameGeometry().height());
+    TABEingabe->ScaleAddressColumns(frameGeometry().width());
 }
 
 // ---- Closing -----------------------------------------------------------------------------
@@ -280,6 +292,7 @@ bool TTMFRIX::FormCloseQuery()
     // empty record is stored, which the next start ignores.
     WriteSettings(m_state, QByteArray(), *m_settings);
     (void)m_settings->save();
+    // An open help viewer (CloseHelp) is closed here.
     return true;
 }
 
@@ -386,6 +399,7 @@ void TTMFRIX::pageKey(QWidget *page)
 void TTMFRIX::PageControl1Change()
 {
     UpdateMailButton();
+    // The status bar of the data page (UpdateDataStatus) follows here.
 }
 
 void TTMFRIX::showError(const QString &text)

@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtShell.h"
@@ -25,6 +26,9 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    // Hints come up after a pause of 400 ms.
+    QApplication::setStyle(new HintStyle);
 
     platform::QtPrompts prompts;
     platform::QtShell shell;

@@ -2,6 +2,9 @@
 #include "app/Hints.h"
 #include "app/MainWindowFixture.h"
 #include "app/TTMFRIX.h"
+#include "dataset/Abort.h"
+#include "dataset/DBGrid.h"
+#include "dataset/TableDataSet.h"
 #include "engine/Table.h"
 #include "platform/MouseMessage.h"
 
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -285,6 +289,67 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         QVERIFY(!QFile::exists(f.dataFolder() + u"/KXAdressen.db"_s));
+    }
+
+    void columnsAndPanelsFollowTheWindowSize()
+    {
+        MainWindowFixture f;
+        auto w = f.start();
+        w->show();
+        w->resize(1000, 700);
+        QCoreApplication::processEvents();
+        const int width = w->frameGeometry().width();
+        const int height = w->frameGeometry().height();
+        const auto rounded = [](double v) { return int(std::nearbyint(v)); };
+        auto *overviewGrid = w->findChild<QTableView *>(u"DBGrid1"_s);
+        QCOMPARE(overviewGrid->columnWidth(0), rounded(width * 80 / 744.0));
+        QCOMPARE(overviewGrid->columnWidth(7), rounded(width * 110 / 744.0));
+        auto *addressGrid = w->findChild<QTableView *>(u"DBGrid4"_s);
+        QCOMPARE(addressGrid->columnWidth(1), rounded(width * 80 / 780.0));
+        QCOMPARE(addressGrid->columnWidth(12), rounded(width * 200 / 780.0));
+        QCOMPARE(w->findChild<QWidget *>(u"Panel4"_s)->height(), rounded(height * 103 / 530.0));
+        QCOMPARE(w->findChild<QWidget *>(u"Panel5"_s)->height(), rounded(height * 121 / 530.0));
+    }
+
+    void closingPostsThePendingEdit()
+    {
+        MainWindowFixture f;
+        f.createAddressTable({{u"Alt"_s, u"A"_s, QDate(1980, 5, 1)}});
+        auto w = f.start();
+        w->show();
+        auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
+        table->edit();
+        table->fieldByName(u"Nachname"_s).setValue(u"Neu"_s);
+        QVERIFY(w->close());
+        auto stored = engine::Table::open(f.dataFolder() + u"/KXAdressen.db"_s);
+        QCOMPARE(std::get<QString>(stored->read(stored->recordIds().front())[1]), u"Neu"_s);
+        QVERIFY(QFile::exists(f.services.settingsFile));
+    }
+
+    void refusedPostKeepsTheWindowOpen()
+    {
+        MainWindowFixture f;
+        f.createAddressTable({{u"Alt"_s, u"A"_s, QDate(1980, 5, 1)}});
+        QFile::remove(f.services.settingsFile);
+        f.storeDataFolder(f.dataFolder());
+        const QByteArray before = [&] {
+            QFile file(f.services.settingsFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        auto w = f.start();
+        w->show();
+        auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
+        table->handlers.beforePost = [](dataset::DataSet &) { throw dataset::Abort(); };
+        table->edit();
+        table->fieldByName(u"Nachname"_s).setValue(u"Neu"_s);
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(table->isEditing());
+        QFile file(f.services.settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        table->handlers.beforePost = {};
+        table->cancel();
     }
 
     void closingWritesTheSettings()

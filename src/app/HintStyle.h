@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application style with the program's hint pause: a tool tip appears 400 ms after the
+// mouse came to rest. Everything else is the base style's.
+class HintStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    static constexpr int HintPauseMs = 400;
+
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return HintPauseMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
