@@ -106,9 +106,21 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isReadOnly() && FieldDataLink::changesText(event, false) && !m_link.startEditing()) {
-        event->accept(); // refused: the key is dropped
-        return;
+    if (!isReadOnly() && FieldDataLink::changesText(event, false) && !m_link.isEditing()) {
+        // Starting edit mode may show the record again (its handlers may even reopen the data
+        // set); the key then applies where the user put the cursor.
+        const QString before = text();
+        const int cursor = cursorPosition();
+        const int start = selectionStart();
+        const int length = selectionLength();
+        if (!m_link.startEditing()) {
+            event->accept(); // refused: the key is dropped
+            return;
+        }
+        if (text() == before && start >= 0)
+            setSelection(start, length);
+        else if (text() == before)
+            setCursorPosition(cursor);
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -192,6 +192,28 @@ private slots:
         QVERIFY(!m_name->isModified());
     }
 
+    // Starting edit mode may reopen the data set (a before-edit handler that takes off a sort
+    // index does); the typed key still lands where the cursor was.
+    void typedKeyLandsWhereTheCursorWas()
+    {
+        m_ds->handlers.beforeEdit = [](DataSet &ds) {
+            const engine::Value nr = ds.fieldByName(u"Nr"_s).value();
+            ds.close();
+            ds.open();
+            ds.locate(u"Nr"_s, nr);
+        };
+        m_ds->open();
+        m_ds->next();
+        showWindow();
+        m_name->setFocus();
+        m_name->setSelection(1, 2); // "er" of Bert
+        QTest::keyClicks(m_name, u"x"_s);
+        QCOMPARE(m_name->text(), u"Bxt"_s);
+        QCOMPARE(m_ds->state(), State::Edit);
+        QTest::keyClick(m_name, Qt::Key_Tab);
+        QCOMPARE(name(), u"Bxt"_s);
+    }
+
     void escapeDropsTypedText()
     {
         m_ds->open();
