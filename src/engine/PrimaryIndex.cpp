@@ -47,12 +47,6 @@ constexpr int kMaxLevels = 8;
     throw Error(Error::Category::Corrupt, QStringLiteral("%1: %2").arg(file, what));
 }
 
-struct Entry {
-    QByteArray key;
-    int block;
-    int count;
-};
-
 } // namespace
 
 int PrimaryIndex::headerSize() const
@@ -157,72 +151,76 @@ QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, i
     const int hs = headerSize();
     const int bs = blockSize();
     const int es = entrySize();
-    const int perBlock = (bs - kBlockHeader) / es;
-    QByteArray image = m_image.left(hs);
-    std::vector<Entry> level;
-    for (const auto &e : leaf)
-        level.push_back({e.key, e.block, e.count});
-    int nextBlock = 1;
-    int levels = 0;
-    std::vector<std::pair<int, int>> levelRanges; // first block and block count, leaves first
-    int root = 1;
-    qint64 totalEntries = 0;
-    while (!level.empty()) {
-        ++levels;
-        std::vector<Entry> parents;
-        const int firstOfLevel = nextBlock;
-        const int blocksInLevel = int((level.size() + size_t(perBlock) - 1) / size_t(perBlock));
-        levelRanges.emplace_back(firstOfLevel, blocksInLevel);
-        image.resize(hs + qsizetype(firstOfLevel - 1 + blocksInLevel) * bs, '\0');
-        for (int i = 0; i < blocksInLevel; ++i) {
-            const int block = nextBlock++;
-            char *p = image.data() + hs + qsizetype(block - 1) * bs;
-            const size_t from = size_t(i) * size_t(perBlock);
-            const size_t n = qMin(size_t(perBlock), level.size() - from);
-            bytes::putLe16(p + 4, quint16(qint16((int(n) - 1) * es)));
-            int sum = 0;
-            for (size_t j = 0; j < n; ++j) {
-                const Entry &e = level[from + j];
-                char *q = p + kBlockHeader + qsizetype(j) * es;
-                std::memcpy(q, e.key.constData(), size_t(m_keyBytes));
-                FieldCodec::encodeInt(q + m_keyBytes, 2, e.block);
-                FieldCodec::encodeInt(q + m_keyBytes + 2, 2, qMin(e.count, 32767));
-                FieldCodec::encodeInt(q + m_keyBytes + 4, 2, 0);
-                sum += e.count;
-            }
-            totalEntries += qint64(n);
-            parents.push_back({level[from].key, block, sum});
-        }
-        if (blocksInLevel == 1) {
-            root = firstOfLevel;
+    const size_t perBlock = size_t((bs - kBlockHeader) / es);
+    // Blocks per level, leaves first, up to a level of one block (the root).
+    std::vector<int> blocksPerLevel;
+    for (size_t entries = leaf.size(); entries > 0;) {
+        const size_t blocks = (entries + perBlock - 1) / perBlock;
+        blocksPerLevel.push_back(int(blocks));
+        if (blocks == 1)
             break;
+        entries = blocks;
+    }
+    // Numbering from the root down: the root is block 1 and the leaves come last, so a new leaf
+    // block only appends. The chain follows the numbering, so readers that walk the chain (pxlib)
+    // meet the upper levels first.
+    std::vector<int> firstBlockOfLevel(blocksPerLevel.size());
+    int total = 0;
+    for (size_t level = blocksPerLevel.size(); level-- > 0;) {
+        firstBlockOfLevel[level] = total + 1;
+        total += blocksPerLevel[level];
+    }
+    QByteArray image = m_image.left(hs);
+    image.resize(hs + qsizetype(total) * bs, '\0');
+    std::vector<Entry> entries;
+    for (const auto &e : leaf)
+        entries.push_back({e.key, e.block, e.count});
+    for (size_t level = 0; level < blocksPerLevel.size(); ++level) {
+        std::vector<Entry> parents;
+        for (int i = 0; i < blocksPerLevel[level]; ++i) {
+            const int block = firstBlockOfLevel[level] + i;
+            const size_t from = size_t(i) * perBlock;
+            const size_t n = qMin(perBlock, entries.size() - from);
+            parents.push_back({entries[from].key, block, writeBlock(image, block, entries, from, n)});
         }
-        level = std::move(parents);
+        entries = std::move(parents);
     }
-    const int blocks = nextBlock - 1;
-    // One chain through all blocks, from the root level down to the leaves: readers that walk the
-    // chain (pxlib) take the entries of the first block as the upper level.
-    std::vector<int> order;
-    for (auto level = levelRanges.rbegin(); level != levelRanges.rend(); ++level) {
-        for (int block = level->first; block < level->first + level->second; ++block)
-            order.push_back(block);
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
-        char *b = image.data() + hs + qsizetype(order[i] - 1) * bs;
-        bytes::putLe16(b, quint16(i + 1 < order.size() ? order[i + 1] : 0));
-        bytes::putLe16(b + 2, quint16(i > 0 ? order[i - 1] : 0));
+    for (int block = 1; block <= total; ++block) {
+        char *b = image.data() + hs + qsizetype(block - 1) * bs;
+        bytes::putLe16(b, quint16(block < total ? block + 1 : 0));
+        bytes::putLe16(b + 2, quint16(block - 1));
     }
     char *p = image.data();
-    bytes::putLe32(p + off::NumRecords, quint32(totalEntries));
-    bytes::putLe16(p + off::UsedBlocks, quint16(blocks));
-    bytes::putLe16(p + off::FileBlocks, quint16(blocks));
-    bytes::putLe16(p + off::MaxBlocks, quint16(blocks));
-    bytes::putLe16(p + off::FirstBlock, quint16(order.empty() ? 0 : order.front()));
-    bytes::putLe16(p + off::LastBlock, quint16(order.empty() ? 0 : order.back()));
-    bytes::putLe16(p + off::Root, quint16(root));
-    p[off::Levels] = char(levels);
+    // every block but the root is one entry of the level above
+    bytes::putLe32(p + off::NumRecords, quint32(qint64(leaf.size()) + qMax(total - 1, 0)));
+    bytes::putLe16(p + off::UsedBlocks, quint16(total));
+    bytes::putLe16(p + off::FileBlocks, quint16(total));
+    bytes::putLe16(p + off::MaxBlocks, quint16(total));
+    bytes::putLe16(p + off::FirstBlock, quint16(total > 0 ? 1 : 0));
+    bytes::putLe16(p + off::LastBlock, quint16(total));
+    bytes::putLe16(p + off::Root, 1);
+    p[off::Levels] = char(blocksPerLevel.size());
     p[off::ChangeCount] = char(changeCount);
     return image;
+}
+
+int PrimaryIndex::writeBlock(QByteArray &image, int block, const std::vector<Entry> &entries, size_t from,
+                             size_t n) const
+{
+    char *p = image.data() + headerSize() + qsizetype(block - 1) * blockSize();
+    const int es = entrySize();
+    bytes::putLe16(p + 4, quint16(qint16((int(n) - 1) * es)));
+    int sum = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const Entry &e = entries[from + j];
+        char *q = p + kBlockHeader + qsizetype(j) * es;
+        std::memcpy(q, e.key.constData(), size_t(m_keyBytes));
+        FieldCodec::encodeInt(q + m_keyBytes, 2, e.block);
+        FieldCodec::encodeInt(q + m_keyBytes + 2, 2, qMin(e.count, 32767));
+        FieldCodec::encodeInt(q + m_keyBytes + 4, 2, 0);
+        sum += e.count;
+    }
+    return sum;
 }
 
 std::vector<std::pair<qint64, QByteArray>> PrimaryIndex::changes(const QByteArray &next) const
@@ -249,6 +247,7 @@ QStringList PrimaryIndex::verify(const std::vector<TableData::IndexEntry> &expec
     const int fileBlocks = bytes::le16(b + off::FileBlocks);
     const int es = entrySize();
     std::vector<Entry> found;
+    qint64 entriesSeen = 0;
     std::set<int> visited;
     // Depth-first walk; each block is visited at most once, so a looping tree ends.
     std::vector<std::pair<int, int>> stack{{bytes::le16(b + off::Root), levels}};
@@ -270,6 +269,7 @@ QStringList PrimaryIndex::verify(const std::vector<TableData::IndexEntry> &expec
             continue;
         }
         std::vector<std::pair<int, int>> children;
+        entriesSeen += n;
         for (int j = 0; j < n; ++j) {
             const char *q = p + kBlockHeader + qsizetype(j) * es;
             const int target = int(FieldCodec::decodeInt(q + m_keyBytes, 2));
@@ -282,6 +282,11 @@ QStringList PrimaryIndex::verify(const std::vector<TableData::IndexEntry> &expec
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(*it);
     }
+    if (qint64(bytes::le32(b + off::NumRecords)) != entriesSeen)
+        problems << QStringLiteral("%1: header counts %2 index entries, the tree holds %3")
+                        .arg(name)
+                        .arg(bytes::le32(b + off::NumRecords))
+                        .arg(entriesSeen);
     if (found.size() != expected.size()) {
         problems << QStringLiteral("%1: index lists %2 table blocks, the table has %3")
                         .arg(name)

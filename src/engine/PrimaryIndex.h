@@ -21,8 +21,9 @@ class DbHeader;
 // at .px blocks (first key of the child, sum of its counts).
 //
 // We keep the whole .px image in memory (it is small) and regenerate it from the .db chain after
-// every change, packed and in chain order, all its blocks on one chain (root first, leaves last);
-// the caller writes only the bytes that differ.
+// every change, packed and in chain order; the root is block 1, the levels below follow, the
+// leaves come last, and the block chain runs through all blocks in that order. The caller writes
+// only the bytes that differ.
 class PrimaryIndex {
 public:
     // Reads the .px and checks its header against the table (key fields, record size, root and
@@ -42,7 +43,15 @@ public:
                                      const QString &name) const;
 
 private:
+    struct Entry {
+        QByteArray key;
+        int block;
+        int count;
+    };
     PrimaryIndex() = default;
+    // Writes entries[from, from + n) into index block `block` of `image`; returns their counts' sum.
+    int writeBlock(QByteArray &image, int block, const std::vector<Entry> &entries, size_t from,
+                   size_t n) const;
     [[nodiscard]] int headerSize() const;
     [[nodiscard]] int blockSize() const;
     [[nodiscard]] int entrySize() const;

@@ -248,6 +248,16 @@ private slots:
         QVERIFY(checkTable(fs, kDb).join(u'\n').contains(QStringLiteral("leader differs")));
     }
 
+    void indexEntryCountIsChecked()
+    {
+        MemoryFileSystem fs;
+        build(fs);
+        QByteArray px = fs.contents(kPx);
+        bytes::putLe32(px.data() + 0x06, bytes::le32(px.constData() + 0x06) + 1);
+        fs.setContents(kPx, px);
+        QVERIFY(checkTable(fs, kDb).join(u'\n').contains(QStringLiteral("index entries")));
+    }
+
     void brokenFreeListIsNotUsed()
     {
         MemoryFileSystem fs;

@@ -188,23 +188,24 @@ private slots:
     {
         auto t = freshAddressTable();
         std::vector<Record> batch;
-        for (int i = 1; i <= 1500; ++i)
+        for (int i = 1; i <= 1800; ++i)
             batch.push_back(addressRecord(i, i % 5 == 0 ? memoText(30 + i * 7 % 3000, i) : QString()));
         const auto ids = t->insertMany(batch);
         QCOMPARE(ids.size(), batch.size());
         QCOMPARE(ids.front(), RecordId(1));
-        QCOMPARE(ids.back(), RecordId(1500));
-        for (int i = 1501; i <= 1530; ++i)
+        QCOMPARE(ids.back(), RecordId(1800));
+        QCOMPARE(int(uchar(fileBytes(path(QStringLiteral("KXAdressen.px")))[0x20])), 2); // index levels
+        for (int i = 1801; i <= 1830; ++i)
             QCOMPARE(t->insert(addressRecord(i)), RecordId(i));
         // deletes in the middle, at block borders, the first and the last record
         std::set<RecordId> gone;
-        for (RecordId id = 1; id <= 1530; ++id) {
-            if (id % 13 == 0 || (id > 700 && id < 730) || id == 1 || id == 1530)
+        for (RecordId id = 1; id <= 1830; ++id) {
+            if (id % 13 == 0 || (id > 700 && id < 730) || id == 1 || id == 1830)
                 gone.insert(id);
         }
         for (const RecordId id : gone)
             t->remove(id);
-        QCOMPARE(t->insert(addressRecord(9999)), RecordId(1531)); // never reuses a number
+        QCOMPARE(t->insert(addressRecord(9999)), RecordId(1831)); // never reuses a number
         QCOMPARE(checkTable(path()), QStringList());
         t.reset();
         // the journal is gone once the table is closed: only the three table files remain
@@ -213,16 +214,16 @@ private slots:
         t = Table::open(path());
         const auto left = t->recordIds();
         QCOMPARE(qint64(left.size()), t->recordCount());
-        QCOMPARE(left.size(), size_t(1530 - gone.size() + 1));
+        QCOMPARE(left.size(), size_t(1830 - gone.size() + 1));
         QVERIFY(std::is_sorted(left.begin(), left.end()));
         for (const RecordId id : left) {
             QVERIFY(!gone.contains(id));
-            if (id == 1531)
+            if (id == 1831)
                 continue;
             const Record r = t->read(id);
             QCOMPARE(std::get<qint64>(r[Nr]), id);
             QCOMPARE(std::get<QString>(r[Strasse]), QStringLiteral("Königsallee %1").arg(id));
-            if (id % 5 == 0 && id <= 1500)
+            if (id % 5 == 0 && id <= 1800)
                 QCOMPARE(std::get<QString>(r[Bemerk]), memoText(30 + int(id) * 7 % 3000, int(id)));
             else
                 QVERIFY(isBlank(r[Bemerk]));
