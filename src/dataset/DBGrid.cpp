@@ -4,6 +4,7 @@
 #include "dataset/DataSetModel.h"
 #include "dataset/DataSource.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
@@ -162,6 +163,16 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     });
     if (!moved || !target.isValid() || target.row() != set->recNo())
         followDataSet(static_cast<int>(set->recNo()));
+}
+
+void DBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    DataSet *set = m_model->dataSet();
+    const bool leaves =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (m_cancelOnExit && leaves && set && set->state() == DataSet::State::Insert && !set->isModified())
+        runGuarded(dataSource(), [set] { set->cancel(); });
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)

@@ -14,10 +14,10 @@ class DataSource;
 
 // A grid of the records of a data set: a QTableView over a DataSetModel that it owns.
 // Whole rows are selected, one at a time, also shown without focus; cells are never edited in
-// place. Selecting a row makes it the data set's current record (with the implicit post; a
-// refused move puts the selection back); a move of the data set moves the selection.
-// Columns can be resized and dragged to other positions by the user; widths, visibility and
-// order are kept across reopening of the data set.
+// place and records are not deleted from the grid. Selecting a row makes it the data set's current record
+// (with the implicit post; a refused move puts the selection back); a move of the data set moves the
+// selection. Columns can be resized and dragged to other positions by the user; widths, visibility and order
+// are kept across reopening of the data set.
 class DBGrid : public QTableView {
     Q_OBJECT
 
@@ -40,6 +40,11 @@ public:
     void setTitleFont(const QFont &font);
     void setTitleColors(const QColor &text, const QColor &background);
 
+    // On (the default): a new record nobody changed is dropped when the focus leaves the grid
+    // for another control of the window.
+    void setCancelOnExit(bool cancel) { m_cancelOnExit = cancel; }
+    [[nodiscard]] bool cancelOnExit() const { return m_cancelOnExit; }
+
 signals:
     void titleClicked(int column);      // a click on a column title
     void columnMoved(int from, int to); // the user dragged a column; positions as in columns()
@@ -49,6 +54,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void applyColumnLayout();
@@ -60,6 +66,7 @@ private:
     DataSetModel *m_model;
     bool m_following = false;
     bool m_applyingLayout = false;
+    bool m_cancelOnExit = true;
 };
 
 } // namespace dataset

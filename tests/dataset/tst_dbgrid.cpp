@@ -5,8 +5,10 @@
 #include "dataset/DataSource.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -245,6 +247,37 @@ private slots:
         QCOMPARE(m_grid->horizontalHeader()->visualIndex(2), 2); // no visual remapping left over
         QCOMPARE(m_grid->columnWidth(2), 77);
         QCOMPARE(cell(0, 2), u"Berg"_s);
+    }
+
+    // Leaving the grid drops a new record nobody changed; a changed one stays.
+    void leavingDropsAnUnchangedNewRecord()
+    {
+        QWidget window;
+        m_grid->setParent(&window);
+        const auto release = qScopeGuard([this] { m_grid->setParent(nullptr); }); // the test owns it
+        auto *other = new QLineEdit(&window);
+        m_ds->open();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        m_grid->setFocus();
+        m_ds->insert();
+        other->setFocus();
+        QCOMPARE(m_ds->state(), DataSet::State::Browse);
+        QCOMPARE(m_ds->recordCount(), 4);
+
+        m_grid->setFocus();
+        m_ds->insert();
+        m_ds->fieldByName(u"Name"_s).setValue(u"Neu"_s);
+        other->setFocus();
+        QCOMPARE(m_ds->state(), DataSet::State::Insert);
+
+        m_ds->cancel();
+        m_grid->setCancelOnExit(false);
+        m_grid->setFocus();
+        m_ds->insert();
+        other->setFocus();
+        QCOMPARE(m_ds->state(), DataSet::State::Insert);
     }
 
     void signalsForTitleClickEnterAndDoubleClick()
