@@ -80,7 +80,7 @@ struct DataSetHandlers {
 //   Navigation, insert(), edit(), remove(), locate(), refresh() on an inactive data set throw
 //   UsageError; remove() on an empty one too; edit()/insert() when !canModify() too.
 //
-// Event order (handlers of DataSetHandlers; "notify" = the bound controls are told):
+// Event order (handlers of DataSetHandlers):
 //   open:    beforeOpen, calcFields, afterOpen, afterScroll
 //   close:   [implicit post], beforeClose, afterClose
 //   move:    [implicit post], beforeScroll, calcFields, afterScroll (no events when the
@@ -107,12 +107,13 @@ public:
     explicit DataSet(QObject *parent = nullptr);
     ~DataSet() override;
 
-    // Fields given before open() fix the fields and their order (data fields are matched to
-    // the source's columns by name without letter case; one that is missing makes open()
-    // throw engine::Error (NotFound), one whose type holds another kind of value (text, date,
-    // integer, ...) engine::Error (Constraint)). Without data fields the data set creates one field per
-    // column of the source on open() and drops them on close(). Throws UsageError while open
-    // or for a name that exists already. The Field lives as long as the data set.
+    // Fields given before open() fix the fields and their order. Data fields are matched to
+    // the source's columns by name without letter case; one that is missing makes open() throw
+    // engine::Error (NotFound), one whose type holds another kind of value (text, date,
+    // integer, ...) engine::Error (Constraint). Without data fields the data set creates one
+    // field per column of the source on open() (in front of the calculated ones) and drops
+    // them on close(); pointers to those are valid until then. Throws UsageError while open
+    // or for a name that exists already. A field added here lives as long as the data set.
     Field &addField(const QString &name, engine::FieldType type, int size = 0);
     Field &addCalculatedField(const QString &name, engine::FieldType type, int size = 0);
 
