@@ -133,10 +133,9 @@ void TTMFRIX::connectCommands()
     connect(m.miSuchlaufstarten1, &QAction::triggered, this, &TTMFRIX::miSuchlaufstarten1Click);
     connect(m.miGeburtstagsuebersicht, &QAction::triggered, this, [this] { pageKey(TABAusgabe); });
     connect(m.miDatenverwaltung, &QAction::triggered, this, [this] { pageKey(TABEingabe); });
-    connect(PageControl1, &QTabWidget::tabBarClicked, this, [this] {
-        // A click on a tab changes the page first; the handler runs on the new page.
-        QTimer::singleShot(0, this, &TTMFRIX::PageControl1Change);
-    });
+    // The page-change handler only refreshes states, so it may also run for changes made by
+    // the program itself.
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TTMFRIX::PageControl1Change);
     connect(m.miAnzeigen, &QAction::triggered, this, [this] {
         m_state.gShowHints = true;
         SetShowHints(true);

@@ -205,6 +205,21 @@ private slots:
         QCOMPARE(pages->currentWidget()->objectName(), u"TABAusgabe"_s);
     }
 
+    void pageChangeRefreshesTheMailButton()
+    {
+        MainWindowFixture f;
+        f.createAddressTable({{u"Adam"_s, u"A"_s, QDate(1980, 5, 1), u"adam@example.org"_s}});
+        auto w = f.start();
+        w->show();
+        auto *mail = w->findChild<QToolButton *>(u"TBEMail"_s);
+        auto *pages = w->findChild<QTabWidget *>(u"PageControl1"_s);
+        QVERIFY(!mail->isEnabled()); // the month grid has no row
+        pages->setCurrentIndex(1);   // as a click on the tab does
+        QVERIFY(mail->isEnabled());
+        pages->setCurrentIndex(0);
+        QVERIFY(!mail->isEnabled());
+    }
+
     void showingEnforcesTheMinimumSize()
     {
         MainWindowFixture f;
