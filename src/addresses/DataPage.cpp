@@ -109,14 +109,14 @@ void DataPage::createForm()
         {13, "Mobil", u"Eingabefeld für die Mobiltelefonnummer"_s, {480, 32, 290, 21}},
         {8, "Email", u"Eingabefeld für die E-Mail-Adresse"_s, {480, 56, 290, 21}},
     };
-    for (const EditSpec &spec : edits) {
-        dataset::DBEdit *edit = addEdit(spec.number, QString::fromLatin1(spec.field), spec.hint);
-        edit->setGeometry(spec.place);
-        if (spec.number == 9 || spec.number == 12) {
+    for (const EditSpec &entry : edits) {
+        dataset::DBEdit *edit = addEdit(entry.number, QString::fromLatin1(entry.field), entry.hint);
+        edit->setGeometry(entry.place);
+        if (entry.number == 9 || entry.number == 12) {
             edit->setAlwaysReadOnly(true);
             edit->setTabStop(false);
         }
-        if (spec.number == 11)
+        if (entry.number == 11)
             edit->setCharCase(dataset::DBEdit::CharCase::Upper);
     }
     DBMemo1 = new dataset::DBMemo(Panel9);

@@ -20,15 +20,15 @@ struct ItemSpec {
     QString hint = {};
 };
 
-QAction *addItem(QMenu *menu, const ItemSpec &spec)
+QAction *addItem(QMenu *menu, const ItemSpec &item)
 {
-    auto *action = menu->addAction(spec.caption);
-    action->setObjectName(QString::fromLatin1(spec.name));
-    action->setShortcut(spec.shortcut);
-    if (spec.helpContext > 0)
-        setHelpContext(action, spec.helpContext);
-    if (!spec.hint.isEmpty())
-        setHint(action, spec.hint);
+    auto *action = menu->addAction(item.caption);
+    action->setObjectName(QString::fromLatin1(item.name));
+    action->setShortcut(item.shortcut);
+    if (item.helpContext > 0)
+        setHelpContext(action, item.helpContext);
+    if (!item.hint.isEmpty())
+        setHint(action, item.hint);
     return action;
 }
 
