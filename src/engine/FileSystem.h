@@ -32,6 +32,15 @@ public:
     virtual void unlock(int slot) = 0;
     // Identity of the underlying file (device and inode for real files).
     [[nodiscard]] virtual QByteArray identity() = 0;
+    // The first len bytes of the file as a live view that follows every later write, by this or
+    // another process, without a system call per look; valid while the File lives. nullptr when
+    // the file system offers no such view or the file is shorter than len (read() then).
+    // The view must not be used once the file may have been cut below len bytes.
+    [[nodiscard]] virtual const char *liveHead(qint64 len)
+    {
+        (void)len;
+        return nullptr;
+    }
 
     // Convenience: reads exactly len bytes or throws Error(Corrupt) naming the file ("cut short").
     [[nodiscard]] QByteArray readExactly(qint64 offset, qint64 len);

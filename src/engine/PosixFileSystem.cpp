@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +36,26 @@ QByteArray nativePath(const QString &path)
 class PosixFile final : public File {
 public:
     PosixFile(QString path, int fd) : m_path(std::move(path)), m_fd(fd) {}
-    ~PosixFile() override { ::close(m_fd); }
+    ~PosixFile() override
+    {
+        if (m_head)
+            ::munmap(m_head, size_t(m_headLength));
+        ::close(m_fd);
+    }
+
+    const char *liveHead(qint64 len) override
+    {
+        if (m_head && len <= m_headLength)
+            return static_cast<const char *>(m_head);
+        if (m_head || len <= 0 || size() < len)
+            return nullptr;
+        void *view = ::mmap(nullptr, size_t(len), PROT_READ, MAP_SHARED, m_fd, 0);
+        if (view == MAP_FAILED)
+            return nullptr;
+        m_head = view;
+        m_headLength = len;
+        return static_cast<const char *>(m_head);
+    }
 
     const QString &path() const override { return m_path; }
 
@@ -84,7 +104,7 @@ public:
 
     void sync() override
     {
-        if (::fsync(m_fd) != 0)
+        if (::fdatasync(m_fd) != 0)
             throwErrno(QStringLiteral("sync"), m_path, errno);
     }
 
@@ -128,6 +148,8 @@ private:
 
     QString m_path;
     int m_fd;
+    void *m_head = nullptr; // mapped start of the file (liveHead)
+    qint64 m_headLength = 0;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Error.h"
 #include "engine/Table.h"
 #include "engine/Value.h"
 
@@ -30,6 +31,23 @@ public:
     [[nodiscard]] virtual std::vector<RecordId> recordIds() = 0;
     // One field of one record; Error(NotFound) when the record is gone.
     [[nodiscard]] virtual Value value(RecordId id, int fieldIndex) = 0;
+    // One field of many records; ids that are gone read as blank. A source may look for
+    // another process's change once for the whole call.
+    [[nodiscard]] virtual std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex)
+    {
+        std::vector<Value> values;
+        values.reserve(ids.size());
+        for (const RecordId id : ids) {
+            try {
+                values.push_back(value(id, fieldIndex));
+            } catch (const Error &e) {
+                if (e.category() != Error::Category::NotFound)
+                    throw;
+                values.emplace_back();
+            }
+        }
+        return values;
+    }
     // All fields of one record; Error(NotFound) when the record is gone.
     [[nodiscard]] virtual Record read(RecordId id) = 0;
 

@@ -85,6 +85,12 @@ Value Table::value(RecordId id, int fieldIndex)
 {
     return m_store->value(id, fieldIndex);
 }
+
+std::vector<Value> Table::column(const std::vector<RecordId> &ids, int fieldIndex)
+{
+    return m_store->column(ids, fieldIndex);
+}
+
 void Table::update(RecordId id, const Record &record)
 {
     m_store->update(id, record);

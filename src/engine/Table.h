@@ -73,6 +73,9 @@ public:
     // Error(NotFound) when the id does not exist (e.g. deleted by another process).
     [[nodiscard]] Record read(RecordId id);
     [[nodiscard]] Value value(RecordId id, int fieldIndex); // one field, cheap (no full decode)
+    // One field of many records with a single change check (a scan); an id that does not exist
+    // (any more) reads as blank. Error(NotFound) for a bad field index.
+    [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
 
     // Writes are durable when the call returns and atomic per record (journal).
     // insert: Autoinc fields are assigned (the given value is ignored); returns the new id.

@@ -19,6 +19,10 @@ public:
     [[nodiscard]] quint64 changeCount() const override { return m_table->changeCount(); }
     [[nodiscard]] std::vector<RecordId> recordIds() override { return m_table->recordIds(); }
     [[nodiscard]] Value value(RecordId id, int fieldIndex) override { return m_table->value(id, fieldIndex); }
+    [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex) override
+    {
+        return m_table->column(ids, fieldIndex);
+    }
     [[nodiscard]] Record read(RecordId id) override { return m_table->read(id); }
     RecordId insert(const Record &record) override { return m_table->insert(record); }
     void update(RecordId id, const Record &record) override { m_table->update(id, record); }

@@ -21,18 +21,7 @@ const std::vector<Value> &TableSnapshot::column(int field)
     if (!slot && isIdField(field)) {
         slot.emplace(m_ids.begin(), m_ids.end());
     } else if (!slot) {
-        std::vector<Value> values;
-        values.reserve(m_ids.size());
-        for (RecordId id : m_ids) {
-            try {
-                values.push_back(m_source->value(id, field));
-            } catch (const Error &e) {
-                if (e.category() != Error::Category::NotFound)
-                    throw;
-                values.emplace_back();
-            }
-        }
-        slot = std::move(values);
+        slot = m_source->column(m_ids, field);
     }
     return *slot;
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -187,7 +188,7 @@ void TableStore::openFiles()
     if (m_fs.exists(m_pxPath))
         m_px = openTableFile(m_fs, m_pxPath, m_writable);
     if (m_fs.exists(m_mbPath))
-        m_mb = openTableFile(m_fs, m_mbPath, m_writable);
+        m_mb = std::make_unique<CachedFile>(openTableFile(m_fs, m_mbPath, m_writable));
     reload();
 }
 
@@ -202,11 +203,12 @@ void TableStore::loadAll()
     const DbHeader &h = data.header();
     if (hasBlobField(h.fields())) {
         if (!m_mb && m_fs.exists(m_mbPath))
-            m_mb = openTableFile(m_fs, m_mbPath, m_writable);
+            m_mb = std::make_unique<CachedFile>(openTableFile(m_fs, m_mbPath, m_writable));
         if (!m_mb)
             throw Error(Error::Category::Corrupt,
                         QStringLiteral("%1: memo file of the table is missing").arg(m_mbPath));
-        MemoFile::checkHeader(*m_mb);
+        m_mb->drop(); // read again when a blob is needed
+        MemoFile::checkHeader(m_mb->file());
     }
     if (h.keyed() && !m_px && m_fs.exists(m_pxPath))
         m_px = openTableFile(m_fs, m_pxPath, m_writable);
@@ -248,9 +250,15 @@ void TableStore::reload()
 
 bool TableStore::headerChanged()
 {
-    QByteArray current(DbHeader::kChangeWindow, '\0');
-    const qint64 n = m_db->read(0, current.data(), current.size());
-    return n != current.size() || current != m_seenHeader;
+    if (m_seenHeader.size() != DbHeader::kChangeWindow)
+        return true;
+    // Our writers never cut the .db below its header, so the mapped view stays valid.
+    if (const char *head = m_db->liveHead(DbHeader::kChangeWindow))
+        return std::memcmp(head, m_seenHeader.constData(), DbHeader::kChangeWindow) != 0;
+    std::array<char, DbHeader::kChangeWindow> current;
+    const qint64 n = m_db->read(0, current.data(), qint64(current.size()));
+    return n != qint64(current.size()) || m_seenHeader.size() != qsizetype(current.size()) ||
+           std::memcmp(current.data(), m_seenHeader.constData(), current.size()) != 0;
 }
 
 bool TableStore::refresh()
@@ -326,20 +334,15 @@ bool TableStore::usesMemoFile(TableData::Location at) const
     return false;
 }
 
-Record TableStore::read(RecordId id)
+bool TableStore::needsMemoImage(TableData::Location at) const
 {
-    auto readNow = [&] {
-        const auto at = locate(id);
-        Record r;
-        r.reserve(fields().size());
-        for (int i = 0; i < int(fields().size()); ++i)
-            r.push_back(decode(at, i));
-        return r;
-    };
-    refresh();
-    if (m_mode == OpenMode::Exclusive || !m_mb || !usesMemoFile(locate(id)))
-        return readNow();
-    // Blobs are read from the .mb: hold the shared access lock so no writer changes it meanwhile.
+    return m_mode == OpenMode::Shared && m_mb && !m_mb->loaded() && usesMemoFile(at);
+}
+
+void TableStore::loadMemoImage()
+{
+    // The copy must belong to the records in memory: read it under the shared access lock, after
+    // making sure no other process changed the table since they were read.
     for (int attempt = 0; attempt < 5; ++attempt) {
         AccessGuard guard(*m_lock, false);
         if (m_journal.hot()) {
@@ -349,22 +352,62 @@ Record TableStore::read(RecordId id)
         }
         if (headerChanged())
             loadAll();
-        return readNow();
+        if (m_mb)
+            m_mb->load();
+        return;
     }
     throw Error(Error::Category::Locked,
                 QStringLiteral("%1: interrupted writes keep reappearing").arg(m_dbPath));
 }
 
-Value TableStore::value(RecordId id, int fieldIndex)
+Record TableStore::read(RecordId id)
 {
     refresh();
+    auto at = locate(id);
+    if (needsMemoImage(at)) {
+        loadMemoImage();
+        at = locate(id); // the records may have been reloaded
+    }
+    Record r;
+    r.reserve(fields().size());
+    for (int i = 0; i < int(fields().size()); ++i)
+        r.push_back(decode(at, i));
+    return r;
+}
+
+std::vector<Value> TableStore::column(const std::vector<RecordId> &ids, int fieldIndex)
+{
+    refresh();
+    checkFieldIndex(fieldIndex);
+    if (FieldCodec::isBlob(fields()[size_t(fieldIndex)].type) && m_mode == OpenMode::Shared && m_mb &&
+        !m_mb->loaded())
+        loadMemoImage();
+    std::vector<Value> values;
+    values.reserve(ids.size());
+    for (const RecordId id : ids) {
+        const auto at = m_data->locate(id);
+        values.push_back(at ? decode(*at, fieldIndex) : Value());
+    }
+    return values;
+}
+
+void TableStore::checkFieldIndex(int fieldIndex) const
+{
     if (fieldIndex < 0 || fieldIndex >= int(fields().size()))
         throw Error(Error::Category::NotFound,
                     QStringLiteral("%1: no field number %2").arg(m_dbPath).arg(fieldIndex));
-    if (!FieldCodec::isBlob(fields()[size_t(fieldIndex)].type))
-        return decode(locate(id), fieldIndex);
-    const Record r = read(id);
-    return r[size_t(fieldIndex)];
+}
+
+Value TableStore::value(RecordId id, int fieldIndex)
+{
+    refresh();
+    checkFieldIndex(fieldIndex);
+    auto at = locate(id);
+    if (FieldCodec::isBlob(fields()[size_t(fieldIndex)].type) && needsMemoImage(at)) {
+        loadMemoImage();
+        at = locate(id);
+    }
+    return decode(at, fieldIndex);
 }
 
 // ---- writing -------------------------------------------------------------------------------
@@ -468,7 +511,7 @@ void TableStore::ensureMemoFile()
     if (m_mb)
         return;
     installFile(m_fs, m_mbPath, MemoFile::newFileImage());
-    m_mb = m_fs.open(m_mbPath, OpenFlag::ReadWrite);
+    m_mb = std::make_unique<CachedFile>(m_fs.open(m_mbPath, OpenFlag::ReadWrite));
 }
 
 void TableStore::finishWrite(Transaction &tx)

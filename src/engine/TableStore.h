@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CachedFile.h"
 #include "engine/FileSystem.h"
 #include "engine/Journal.h"
 #include "engine/MemoFile.h"
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] std::vector<RecordId> recordIds();
     [[nodiscard]] Record read(RecordId id);
     [[nodiscard]] Value value(RecordId id, int fieldIndex);
+    // One field of many records after one change check; ids that do not exist read as blank.
+    [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
     std::vector<RecordId> insert(const std::vector<Record> &records);
     void update(RecordId id, const Record &record);
     void remove(RecordId id);
@@ -86,6 +89,9 @@ private:
     [[nodiscard]] Prepared prepare(const Record &record) const;
     [[nodiscard]] Value decode(TableData::Location at, int fieldIndex);
     [[nodiscard]] bool usesMemoFile(TableData::Location at) const;
+    [[nodiscard]] bool needsMemoImage(TableData::Location at) const;
+    void loadMemoImage();
+    void checkFieldIndex(int fieldIndex) const;
     [[nodiscard]] QByteArray blobBytes(const char *record, int fieldIndex);
     void storeBlobs(Transaction &tx, Prepared &p, const char *old);
     void releaseBlobs(Transaction &tx, const char *record, const char *keep);
@@ -98,7 +104,7 @@ private:
     bool m_writable = true;
     std::unique_ptr<File> m_db;
     std::unique_ptr<File> m_px;
-    std::unique_ptr<File> m_mb;
+    std::unique_ptr<CachedFile> m_mb; // its content is kept in memory once a blob was read
     std::unique_ptr<TableLock> m_lock;
     Journal m_journal;
     std::optional<TableData> m_data;

@@ -515,6 +515,29 @@ private slots:
         QCOMPARE(a->insert(addressRecord(3)), RecordId(2));
         QVERIFY(b->refresh());
     }
+
+    // A column scan checks for changes once, reads memos from the kept copy of the .mb and
+    // still notices another handle's update at its next call.
+    void columnScanSeesChangesOfAnotherHandle()
+    {
+        auto a = freshAddressTable();
+        auto b = Table::open(path());
+        const RecordId first = a->insert(addressRecord(1, memoText(300)));
+        const RecordId second = a->insert(addressRecord(2, memoText(3000)));
+        const std::vector<RecordId> ids{first, second, RecordId(999)};
+        std::vector<Value> memos = b->column(ids, Bemerk);
+        QCOMPARE(memos.size(), size_t(3));
+        QCOMPARE(std::get<QString>(memos[0]), memoText(300));
+        QCOMPARE(std::get<QString>(memos[1]), memoText(3000));
+        QVERIFY(std::holds_alternative<std::monostate>(memos[2]));
+        a->update(second, addressRecord(2, memoText(40)));
+        memos = b->column(ids, Bemerk);
+        QCOMPARE(std::get<QString>(memos[1]), memoText(40));
+        QCOMPARE(std::get<QString>(b->read(first)[Bemerk]), memoText(300));
+        a->remove(first);
+        QVERIFY(std::holds_alternative<std::monostate>(b->column(ids, Bemerk)[0]));
+        QCOMPARE(categoryOf([&] { (void)b->column(ids, 99); }), Error::Category::NotFound);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngineTable)
