@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/AppServices.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
 
     // Hints come up after a pause of 400 ms.
     QApplication::setStyle(new HintStyle);
+    QApplication::setWindowIcon(applicationIcon());
 
     platform::QtPrompts prompts;
     platform::QtShell shell;
@@ -49,9 +51,6 @@ int main(int argc, char *argv[])
     prompts.setParentWidget(&mainWindow);
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &mainWindow,
                      &TTMFRIX::activationMessage);
-    QObject::connect(&trayIcon, &platform::TrayIcon::clicked, &mainWindow, [&mainWindow](int mouseCode) {
-        mainWindow.activationMessage(platform::ActivationMessage, mouseCode);
-    });
 
     mainWindow.show();
     return QApplication::exec();
