@@ -317,6 +317,7 @@ void TTMFRIX::FormClose()
     m_tray->TrayIconDelete();
     TABAusgabe->stopBlinking();
     m_tray->stopTimers();
+    emit closed();
 }
 
 // ---- Address table -------------------------------------------------------------------------

@@ -69,6 +69,11 @@ public:
     // that is not 44 bytes long leaves the window where it is.
     void RestorePlacement();
 
+signals:
+    // The window has been closed in an orderly way (settings written, icon removed): the
+    // program must end now. Closing a hidden window does not end a Qt program by itself.
+    void closed();
+
 public slots:
     // The activation message of a second start or of the notification-area icon: message 1025
     // with mouse code 513 shows the window and brings it to the front, 516 opens the icon's

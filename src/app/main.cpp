@@ -52,6 +52,9 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &mainWindow,
                      &TTMFRIX::activationMessage);
 
+    // The automatic close ends a hidden window, which Qt would not take as the last one.
+    QObject::connect(&mainWindow, &TTMFRIX::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
     mainWindow.show();
     return QApplication::exec();
 }

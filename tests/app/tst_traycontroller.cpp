@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -169,7 +170,6 @@ private slots:
         f.createAddressTable(peopleFor(Hits::None));
         f.storeInteger(u"StartArt"_s, 2);
         auto w = startShown(f);
-        QTest::qWait(200);
         QVERIFY(w->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 2000);
         QCOMPARE(f.tray.toolTip(), u"Geburtstagssuche"_s);
@@ -311,7 +311,9 @@ private slots:
         QTimer *close = timer(*w, u"TimerClose"_s);
         QVERIFY(close->isActive());
         QCOMPARE(close->interval(), 3 * 60000);
+        QSignalSpy ended(w.get(), &TTMFRIX::closed);
         QVERIFY(fireTimer(close));
+        QCOMPARE(ended.count(), 1); // the program ends, although the window was hidden
         QVERIFY(!close->isActive());
         QVERIFY(!f.tray.isVisible());
         const platform::SettingsKey stored(f.services.settingsFile);
