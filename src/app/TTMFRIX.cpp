@@ -3,9 +3,12 @@
 #include "addresses/AddressData.h"
 #include "addresses/DataPage.h"
 #include "admin/DataFolderStart.h"
+#include "app/AppIcon.h"
 #include "app/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
+#include "app/TrayController.h"
+#include "app/WindowPlacement.h"
 #include "dataset/Abort.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSet.h"
@@ -28,7 +31,6 @@
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -62,6 +64,7 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
     QFont designFont(u"Tahoma"_s);
     designFont.setPixelSize(11);
     setFont(designFont);
+    setWindowIcon(applicationIcon());
     resize(801, 550);
     m_menu = new MainMenu(*this);
     m_menu->disableMissingCommands();
@@ -69,7 +72,7 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
     setStatusBar(StatusBar1);
     m_addressData = new addresses::AddressData(m_state, *m_session, *m_services.prompts, this);
     createPages();
-    createTimers();
+    m_tray = new TrayController(*this, m_state, m_services.trayIcon, m_services.sound, m_menu->PopupMenuHide);
     connectCommands();
     FormCreate();
 }
@@ -105,29 +108,21 @@ void TTMFRIX::createPages()
     setCentralWidget(PageControl1);
 }
 
-void TTMFRIX::createTimers()
-{
-    const auto timer = [this](const char *name, int interval) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setInterval(interval);
-        return t;
-    };
-    TimerHide = timer("TimerHide", 500);
-    TimerClose = timer("TimerClose", 100000);
-    TimerRepeat = timer("TimerRepeat", 2000000);
-    connect(TimerHide, &QTimer::timeout, this, &TTMFRIX::TimerHideTimer);
-    connect(TimerClose, &QTimer::timeout, this, &QWidget::close);
-    connect(TimerRepeat, &QTimer::timeout, this, &TTMFRIX::TimerRepeatTimer);
-}
-
 void TTMFRIX::connectCommands()
 {
     MainMenu &m = *m_menu;
     connect(m.miBeenden1, &QAction::triggered, this, &QWidget::close);
     connect(m.TBClose, &QToolButton::clicked, this, &QWidget::close);
     connect(m.pmiBeenden, &QAction::triggered, this, &QWidget::close);
-    connect(m.pmiAnzeigen, &QAction::triggered, this, &TTMFRIX::pmiAnzeigenClick);
+    connect(m.pmiAnzeigen, &QAction::triggered, m_tray, &TrayController::pmiAnzeigenClick);
+    connect(m.miAusblenden1, &QAction::triggered, m_tray, &TrayController::TBAusblendenClick);
+    connect(m.TBAusblenden, &QToolButton::clicked, m_tray, &TrayController::TBAusblendenClick);
+    m.miAusblenden1->setEnabled(true);
+    m.TBAusblenden->setEnabled(true);
+    if (m_services.trayIcon)
+        connect(m_services.trayIcon, &platform::TrayIcon::clicked, this,
+                [this](int mouseCode) { activationMessage(platform::ActivationMessage, mouseCode); });
+    connect(m_tray, &TrayController::refreshDue, this, &TTMFRIX::TimerRepeatTimer);
     connect(m.miEMailsenden1, &QAction::triggered, this, &TTMFRIX::miEMailsenden1Click);
     connect(m.TBEMail, &QToolButton::clicked, this, &TTMFRIX::miEMailsenden1Click);
     connect(m.miSuchlaufstarten1, &QAction::triggered, this, &TTMFRIX::miSuchlaufstarten1Click);
@@ -171,7 +166,7 @@ void TTMFRIX::FormCreate()
         return;
     }
     m_addressData->startupStepA();
-    TimerClose->setInterval(m_state.gStart.CloseTime * 60000);
+    m_tray->setCloseTime(m_state.gStart.CloseTime);
     move(0, 0);
     runFirstSearches();
     // The address grid's column colours (MarkSortColumn) are set here.
@@ -184,9 +179,10 @@ void TTMFRIX::FormCreate()
     QToolTip::setPalette(tipPalette);
     // The help file (SelectHelpFile) is chosen here.
     setWindowTitle(u" Termello Rix"_s);
-    // Minimizing hides the window to the notification area (changeEvent) from here on.
+    // Minimizing hides the window to the notification area from here on.
+    m_tray->hideOnMinimize();
     UpdateCaption();
-    TimerRepeat->start();
+    m_tray->startRepeat();
 }
 
 bool TTMFRIX::settleDataFolder()
@@ -258,9 +254,16 @@ void TTMFRIX::FormShow()
     // The data page's sort order (ApplySortOrder) is applied here, before GoFirst is cleared,
     // and the status bar (UpdateDataStatus) refreshed after it.
     m_state.gSortierung.GoFirst = false;
-    // The stored window placement (RestorePlacement) is applied here.
-    if (!m_state.gShownByUser)
-        TimerHide->start();
+    RestorePlacement();
+    m_tray->armHideTimer();
+}
+
+void TTMFRIX::RestorePlacement()
+{
+    const std::optional<WindowPlacement> stored =
+        WindowPlacement::fromBytes(m_settings->binary(u"MainForm"_s).value_or(QByteArray()));
+    if (stored)
+        stored->applyTo(*this);
 }
 
 void TTMFRIX::resizeEvent(QResizeEvent *event)
@@ -287,9 +290,7 @@ bool TTMFRIX::FormCloseQuery()
 {
     if (!postPendingEdit())
         return false;
-    // The window's placement record is written by the placement code; until it exists an
-    // empty record is stored, which the next start ignores.
-    WriteSettings(m_state, QByteArray(), *m_settings);
+    WriteSettings(m_state, WindowPlacement::of(*this).toBytes(), *m_settings);
     (void)m_settings->save();
     // An open help viewer (CloseHelp) is closed here.
     return true;
@@ -313,12 +314,10 @@ bool TTMFRIX::postPendingEdit()
 
 void TTMFRIX::FormClose()
 {
-    if (m_services.trayIcon)
-        m_services.trayIcon->hide();
+    m_tray->TrayIconDelete();
     TABAusgabe->stopBlinking();
-    TimerHide->stop();
-    TimerClose->stop();
-    TimerRepeat->stop();
+    m_tray->stopTimers();
+    emit closed();
 }
 
 // ---- Address table -------------------------------------------------------------------------
@@ -348,21 +347,9 @@ void TTMFRIX::activationMessage(int message, int mouseCode)
     if (message != platform::ActivationMessage)
         return;
     if (mouseCode == platform::LeftButtonDown)
-        pmiAnzeigenClick();
+        m_tray->pmiAnzeigenClick();
     else if (mouseCode == platform::RightButtonDown)
         m_menu->PopupMenuHide->popup(QCursor::pos());
-}
-
-void TTMFRIX::pmiAnzeigenClick()
-{
-    m_state.gShownByUser = true;
-    if (!isVisible())
-        show();
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    TimerClose->stop();
 }
 
 bool TTMFRIX::event(QEvent *event)
@@ -470,12 +457,6 @@ void TTMFRIX::miSuchlaufstarten1Click()
              113});
     }
     TABAusgabe->resetBlinkCount();
-}
-
-void TTMFRIX::TimerHideTimer()
-{
-    // The notification-area icon, the start sound and the start modes hook in here.
-    TimerHide->stop();
 }
 
 void TTMFRIX::TimerRepeatTimer()

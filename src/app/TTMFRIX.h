@@ -9,8 +9,8 @@
 #include <memory>
 
 class QTabWidget;
-class QTimer;
 class StatusPanels;
+class TrayController;
 
 namespace addresses {
 class AddressData;
@@ -65,6 +65,15 @@ public:
     // address (data page).
     void UpdateMailButton();
 
+    // Applies the placement stored as "MainForm" at the last exit; a missing value or one
+    // that is not 44 bytes long leaves the window where it is.
+    void RestorePlacement();
+
+signals:
+    // The window has been closed in an orderly way (settings written, icon removed): the
+    // program must end now. Closing a hidden window does not end a Qt program by itself.
+    void closed();
+
 public slots:
     // The activation message of a second start or of the notification-area icon: message 1025
     // with mouse code 513 shows the window and brings it to the front, 516 opens the icon's
@@ -90,20 +99,17 @@ private:
 
     // Construction of the parts.
     void createPages();
-    void createTimers();
     void connectCommands();
 
     // Commands and handlers.
     void pageKey(QWidget *page);
     void PageControl1Change();
-    void pmiAnzeigenClick();
     void miEMailsenden1Click();
     void miSuchlaufstarten1Click();
     void DBGrid1DblClick();
     [[nodiscard]] bool postPendingEdit();
     void showError(const QString &text);
     void showHintLine(const QString &hint);
-    void TimerHideTimer();
     void TimerRepeatTimer();
 
     const AppServices &m_services;
@@ -118,8 +124,6 @@ private:
     QTabWidget *PageControl1 = nullptr;
     overview::OverviewPage *TABAusgabe = nullptr;
     addresses::DataPage *TABEingabe = nullptr;
-
-    QTimer *TimerHide = nullptr;
-    QTimer *TimerClose = nullptr;
-    QTimer *TimerRepeat = nullptr;
+    // The icon, hiding and the timers TimerHide, TimerClose and TimerRepeat.
+    TrayController *m_tray = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/AppServices.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
 
     // Hints come up after a pause of 400 ms.
     QApplication::setStyle(new HintStyle);
+    QApplication::setWindowIcon(applicationIcon());
 
     platform::QtPrompts prompts;
     platform::QtShell shell;
@@ -49,9 +51,9 @@ int main(int argc, char *argv[])
     prompts.setParentWidget(&mainWindow);
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &mainWindow,
                      &TTMFRIX::activationMessage);
-    QObject::connect(&trayIcon, &platform::TrayIcon::clicked, &mainWindow, [&mainWindow](int mouseCode) {
-        mainWindow.activationMessage(platform::ActivationMessage, mouseCode);
-    });
+
+    // The automatic close ends a hidden window, which Qt would not take as the last one.
+    QObject::connect(&mainWindow, &TTMFRIX::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     mainWindow.show();
     return QApplication::exec();

@@ -75,12 +75,32 @@ public:
         (void)key.save();
     }
 
+    void storeFlag(const QString &name, bool value)
+    {
+        platform::SettingsKey key(services.settingsFile);
+        key.setFlag(name, value);
+        (void)key.save();
+    }
+
+    void storeBinary(const QString &name, const QByteArray &value)
+    {
+        platform::SettingsKey key(services.settingsFile);
+        key.setBinary(name, value);
+        (void)key.save();
+    }
+
     // Creates KXAdressen.db in the data folder with these addresses (numbers 1, 2, ...).
     void createAddressTable(const QList<FixturePerson> &people) const
     {
         const QString path = tools::kxAdressenPath(dataFolder());
         engine::Table::create(path, tools::kxAdressenFields(), tools::kxAdressenKeyFieldCount);
-        auto table = engine::Table::open(path);
+        addAddresses(people);
+    }
+
+    // Adds these addresses to the existing KXAdressen.db of the data folder.
+    void addAddresses(const QList<FixturePerson> &people) const
+    {
+        auto table = engine::Table::open(tools::kxAdressenPath(dataFolder()));
         for (const FixturePerson &p : people) {
             engine::Record r(tools::KXColumnCount);
             const auto text = [](const QString &t) {

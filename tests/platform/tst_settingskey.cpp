@@ -1,7 +1,9 @@
 #include "platform/SettingsKey.h"
 
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <unistd.h>
@@ -273,6 +275,40 @@ private slots:
         QVERIFY(key.save());
         QCOMPARE(SettingsKey(path()).text(QStringLiteral("DBPath")),
                  std::optional<QString>(QStringLiteral("/daten/neu")));
+    }
+
+    void killedWriterLeavesAReadableFile_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (const int delay : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55})
+            QTest::addRow("killed after %d ms", delay) << delay;
+    }
+    void killedWriterLeavesAReadableFile()
+    {
+        // A real process that keeps saving is killed at some moment of some write; the file
+        // it leaves is one whole generation, never a mix or a torn line.
+        QFETCH(int, delayMs);
+        QProcess writer;
+        writer.start(QStringLiteral(SETTINGSKEY_WRITER), {path()});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(10000));
+        QCOMPARE(writer.readLine(), QByteArray("saved\n"));
+        QThread::msleep(ulong(delayMs));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        const SettingsKey key(path());
+        QVERIFY(key.isReadable());
+        QCOMPARE(key.skippedLines(), 0);
+        QCOMPARE(key.names().size(), 301);
+        const qint32 generation = key.integer(QStringLiteral("Generation")).value_or(0);
+        QVERIFY(generation >= 1);
+        const QString expected =
+            QString(200, QLatin1Char(char('a' + generation % 26))) + QString::number(generation);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(key.text(QStringLiteral("Wert%1").arg(i, 3, 10, QLatin1Char('0'))).value_or(QString()),
+                     expected);
     }
 
     void saveReplacesInsteadOfOverwriting()
