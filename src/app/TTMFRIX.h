@@ -64,6 +64,9 @@ public:
     // Enables the e-mail tool button by the focused grid (overview page) or the current
     // address (data page).
     void UpdateMailButton();
+    // The status bar panels of the data page: address count, sort order (hidden on the
+    // overview page) and filter state (hidden without filter). Failures are ignored.
+    void UpdateDataStatus();
 
 public slots:
     // The activation message of a second start or of the notification-area icon: message 1025
