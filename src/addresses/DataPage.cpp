@@ -1,10 +1,19 @@
 #include "addresses/DataPage.h"
 
+#include "addresses/AddressData.h"
+#include "addresses/DateInput.h"
+#include "addresses/EditRules.h"
+#include "addresses/SearchFilter.h"
+#include "addresses/SortOrder.h"
+#include "app/ColorValue.h"
 #include "app/Hints.h"
+#include "calendar/Clock.h"
 #include "dataset/DBEdit.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DBMemo.h"
 #include "dataset/DBNavigator.h"
+#include "dataset/DataSource.h"
+#include "dataset/TableDataSet.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -12,11 +21,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,14 +35,29 @@ namespace addresses {
 
 namespace {
 
-// A field label panel of the entry form at its designed place.
-void addLabelPanel(QWidget *parent, int number, const QString &caption, QPoint position)
+constexpr char SortColumnProperty[] = "sortColumn";
+constexpr TColor BirthdayWarningColor = 0x008080FF;
+constexpr TColor WindowColor = 0xFF000005;
+
+// A field label panel of the entry form at its designed place; a click on it runs the sort
+// command of sortColumn (none when empty).
+QLabel *addLabelPanel(QWidget *parent, int number, const QString &caption, QPoint position,
+                      const QString &sortColumn = {})
 {
     auto *panel = new QLabel(caption, parent);
     panel->setObjectName(u"BPanel"_s + QString::number(number));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setGeometry(QRect(position, QSize(84, 21)));
+    panel->setProperty(SortColumnProperty, sortColumn);
+    return panel;
+}
+
+void setBaseColor(QWidget *widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, toQColor(color));
+    widget->setPalette(palette);
 }
 
 QFrame *line(QWidget *parent, const char *name)
@@ -56,8 +82,9 @@ const QStringList navigatorHints{u"Erster Datensatz  <Strg+F5>"_s,
 
 } // namespace
 
-DataPage::DataPage(dataset::DataSource &source, platform::Prompts &prompts, QWidget *parent)
-    : QWidget(parent), m_source(source), m_prompts(prompts)
+DataPage::DataPage(AppState &state, AddressData &data, platform::Prompts &prompts,
+                   const calendar::Clock &clock, QWidget *parent)
+    : QWidget(parent), m_state(state), m_data(data), m_source(*data.SMain), m_prompts(prompts), m_clock(clock)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +96,128 @@ DataPage::DataPage(dataset::DataSource &source, platform::Prompts &prompts, QWid
     Panel10->setObjectName(u"Panel10"_s);
     createFilterRow(Panel10);
     layout->addWidget(Panel10);
+    createRules();
+    connectRules();
+    watchFocus();
+}
+
+DataPage::~DataPage() = default;
+
+void DataPage::createRules()
+{
+    m_sort = new SortOrder(m_state, m_data, m_prompts, *DBGrid4, this);
+    m_rules = new EditRules(m_state, m_data, *m_sort, m_prompts, m_clock, this);
+    m_rules->install();
+    m_filter = new SearchFilter(m_data, m_prompts, m_clock,
+                                {ComboBox1, Edit1, SPFiltern, SPUndoFiltern, DBGrid4}, this);
+}
+
+void DataPage::connectRules()
+{
+    connect(m_sort, &SortOrder::statusUpdateNeeded, this, &DataPage::statusUpdateNeeded);
+    connect(m_sort, &SortOrder::mailButtonUpdateNeeded, this, &DataPage::mailButtonUpdateNeeded);
+    connect(m_filter, &SearchFilter::statusUpdateNeeded, this, &DataPage::statusUpdateNeeded);
+    connect(m_filter, &SearchFilter::mailButtonUpdateNeeded, this, &DataPage::mailButtonUpdateNeeded);
+    connect(m_rules, &EditRules::surnameFocusWanted, this, [this] { edit(1)->setFocus(); });
+    connect(m_rules, &EditRules::birthdayFocusWanted, this, [this] { edit(4)->setFocus(); });
+    connect(m_rules, &EditRules::tableEdited, this, &DataPage::mailButtonUpdateNeeded);
+    connect(m_rules, &EditRules::tablePosted, this, [this] {
+        emit statusUpdateNeeded();
+        ShowBirthdayValidity();
+        emit mailButtonUpdateNeeded();
+    });
+    connect(m_rules, &EditRules::queryPosted, this, [this] {
+        emit statusUpdateNeeded();
+        ShowBirthdayValidity();
+    });
+    connect(m_rules, &EditRules::tableDeleted, this, &DataPage::statusUpdateNeeded);
+    connect(&m_source, &dataset::DataSource::dataChange, this, [this] {
+        ShowBirthdayValidity();
+        emit mailButtonUpdateNeeded();
+    });
+    using B = dataset::DBNavigator::Button;
+    DBNavigator1->beforeAction = [this](B button) {
+        if (button == B::Post)
+            m_state.gPostByButton = true;
+    };
+    // A post the navigator asked for but a refused birth date stopped must not spare the next
+    // implicit post its question.
+    connect(DBNavigator1, &dataset::DBNavigator::clicked, this, [this] { m_state.gPostByButton = false; });
+    connect(DBGrid4, &dataset::DBGrid::titleClicked, m_sort, &SortOrder::gridTitleClicked);
+    connect(DBGrid4, &dataset::DBGrid::columnMoved, m_sort, &SortOrder::MarkSortColumn);
+    connect(DBGrid4, &dataset::DBGrid::columnEntered, this, &DataPage::mailButtonUpdateNeeded);
+    connect(DBGrid4, &QAbstractItemView::doubleClicked, this, &DataPage::DBGrid4DblClick);
+    connect(DBGrid4, &dataset::DBGrid::enterPressed, this, &DataPage::DBGrid4DblClick);
+}
+
+void DataPage::watchFocus()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{DBMemo1, DBGrid4, ComboBox1, Edit1})
+        w->installEventFilter(this);
+    for (dataset::DBEdit *e : std::as_const(m_edits))
+        e->installEventFilter(this);
+    for (QWidget *panel : std::as_const(m_labelPanels))
+        panel->installEventFilter(this);
+}
+
+dataset::DBEdit *DataPage::edit(int number) const
+{
+    for (dataset::DBEdit *e : m_edits) {
+        if (e->objectName() == u"DBEdit"_s + QString::number(number))
+            return e;
+    }
+    return nullptr;
+}
+
+void DataPage::ResetEditColors()
+{
+    for (dataset::DBEdit *e : std::as_const(m_edits))
+        setBaseColor(e, WindowColor);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit1, ComboBox1, DBMemo1})
+        setBaseColor(w, WindowColor);
+}
+
+void DataPage::HighlightActiveEdit(QWidget *focused)
+{
+    ResetEditColors();
+    ShowBirthdayValidity();
+    auto *boundEdit = qobject_cast<dataset::DBEdit *>(focused);
+    const bool input = (boundEdit && m_edits.contains(boundEdit)) || focused == Edit1 ||
+                       focused == ComboBox1 || focused == DBMemo1;
+    if (!input)
+        return;
+    const TGridColors &colors = m_state.gGridColors;
+    setBaseColor(focused, colors.DBGitterUseColor ? m_state.gColorSchema.EColor : WindowColor);
+}
+
+void DataPage::ShowBirthdayValidity()
+{
+    dataset::DBEdit *birthdayEdit = edit(4);
+    setBaseColor(birthdayEdit, WindowColor);
+    const dataset::DataSet *set = m_source.dataSet();
+    if (!set || !set->isActive())
+        return;
+    const std::optional<QDate> birthday = setBirthday(set->fieldByName(u"Geburtstag"_s));
+    if (!birthday)
+        return;
+    const QDateTime now = m_clock.now();
+    const qint64 age = QDateTime(*birthday, QTime(0, 0)).msecsTo(now);
+    if (age < 0 || age > qint64(47481) * 24 * 3600 * 1000)
+        setBaseColor(birthdayEdit, BirthdayWarningColor);
+}
+
+void DataPage::DBGrid4DblClick()
+{
+    edit(1)->setFocus();
+}
+
+bool DataPage::labelPanelClicked(QObject *watched)
+{
+    const QString column = watched->property(SortColumnProperty).toString();
+    if (column.isEmpty())
+        return false;
+    m_sort->sortCommand(column);
+    return true;
 }
 
 dataset::DBEdit *DataPage::addEdit(int number, const QString &field, const QString &hint)
@@ -78,6 +227,7 @@ dataset::DBEdit *DataPage::addEdit(int number, const QString &field, const QStri
     edit->setDataSource(&m_source);
     edit->setDataField(field);
     setHint(edit, hint);
+    m_edits << edit;
     return edit;
 }
 
@@ -126,18 +276,20 @@ void DataPage::createForm()
     DBMemo1->setGeometry(480, 88, 290, 69);
     setHint(DBMemo1, u"Eingabefeld für Bemerkungen"_s);
 
-    addLabelPanel(Panel9, 5, u" Nachname "_s, {8, 8});
-    addLabelPanel(Panel9, 6, u" Vorname 1/2 "_s, {8, 32});
-    addLabelPanel(Panel9, 7, u" Geburtstag "_s, {8, 56});
-    addLabelPanel(Panel9, 8, u" Alter "_s, {246, 56});
-    addLabelPanel(Panel9, 9, u" E-Mail "_s, {392, 56});
-    addLabelPanel(Panel9, 10, u" Strasse "_s, {8, 88});
-    addLabelPanel(Panel9, 11, u" Land "_s, {8, 112});
-    addLabelPanel(Panel9, 12, u" PLZ "_s, {143, 112});
-    addLabelPanel(Panel9, 13, u" Ort "_s, {8, 136});
-    addLabelPanel(Panel9, 14, u" Telefon / Fax "_s, {392, 8});
-    addLabelPanel(Panel9, 16, u" Mobil "_s, {392, 32});
-    addLabelPanel(Panel9, 17, u" Bemerkung "_s, {392, 88});
+    m_labelPanels = {
+        addLabelPanel(Panel9, 5, u" Nachname "_s, {8, 8}, u"Nachname"_s),
+        addLabelPanel(Panel9, 6, u" Vorname 1/2 "_s, {8, 32}, u"Vorname"_s),
+        addLabelPanel(Panel9, 7, u" Geburtstag "_s, {8, 56}, u"Geburtstag"_s),
+        addLabelPanel(Panel9, 8, u" Alter "_s, {246, 56}, u"Alter"_s),
+        addLabelPanel(Panel9, 9, u" E-Mail "_s, {392, 56}, u"Email"_s),
+        addLabelPanel(Panel9, 10, u" Strasse "_s, {8, 88}, u"Strasse"_s),
+        addLabelPanel(Panel9, 11, u" Land "_s, {8, 112}, u"Land"_s),
+        addLabelPanel(Panel9, 12, u" PLZ "_s, {143, 112}, u"PLZ"_s),
+        addLabelPanel(Panel9, 13, u" Ort "_s, {8, 136}, u"Ort"_s),
+        addLabelPanel(Panel9, 14, u" Telefon / Fax "_s, {392, 8}, u"PTel"_s),
+        addLabelPanel(Panel9, 16, u" Mobil "_s, {392, 32}, u"Mobil"_s),
+        addLabelPanel(Panel9, 17, u" Bemerkung "_s, {392, 88}),
+    };
 }
 
 QWidget *DataPage::createGrid()
@@ -206,7 +358,6 @@ void DataPage::createFilterRow(QWidget *parent)
         b->setText(caption);
         b->setAutoRaise(true);
         setHint(b, hint);
-        b->setEnabled(false); // the search filter commands are not part of the page yet
         row->addWidget(b);
         return b;
     };
@@ -243,6 +394,12 @@ void DataPage::ScaleAddressColumns(int windowWidth)
 
 bool DataPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+        HighlightActiveEdit(static_cast<QWidget *>(watched));
+    if (event->type() == QEvent::MouseButtonRelease &&
+        m_labelPanels.contains(qobject_cast<QWidget *>(watched)) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && labelPanelClicked(watched))
+        return true;
     if (watched == DBGrid4 && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)

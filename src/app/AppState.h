@@ -135,6 +135,7 @@ struct AppState {
 
     bool gPostByButton = false;
     bool gIndexCleared = false;
+    bool gInputOrder = false; // the data page shows input order although pIndex exists
 
     TColorSchema gColorSchema;
     TGridColors gGridColors;

@@ -1,7 +1,11 @@
 #include "app/MainMenu.h"
 
+#include "app/AppState.h"
 #include "app/Hints.h"
+#include "dataset/DBEdit.h"
+#include "dataset/DBNavigator.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -239,18 +243,112 @@ QList<QToolButton *> MainMenu::hintButtons() const
 
 void MainMenu::disableMissingCommands()
 {
-    // Printing, hiding, editing, the record commands, sorting, backup, the database manager,
-    // export, the options dialogs and the help have no handlers in this program yet.
-    const QList<QAction *> missing{
-        miDruckenGL, miAusblenden1, miUndo,        miCut,
-        miCopy,      miPaste,       miClear,       miAllesmarkieren1,
-        miFirst,     miPrior,       miNext,        miLast,
-        miInsert,    miEdit,        miPost,        miDelete,
-        miCancel,    miBackup,      miRestore,     Datenbankverwalten1,
-        miExport1,   miOberflaeche, miVorausschau, miProgrammparameter,
-        miInhalt1,   Hilfeindex1,   miInfo2,       miSortierreihenfolge1->menuAction()};
-    for (QAction *action : missing)
+    // Printing, backup, the database manager, export, the options dialogs and the help have
+    // no handlers in this program yet.
+    m_missing = {miDruckenGL,         miBackup,      miRestore,     Datenbankverwalten1,
+                 miExport1,           miOberflaeche, miVorausschau, miProgrammparameter,
+                 miInhalt1,           Hilfeindex1,   miInfo2};
+    for (QAction *action : std::as_const(m_missing))
         action->setEnabled(false);
-    for (QToolButton *button : {TBVoraus, TBPA, TBHelp, TBAusblenden})
+    for (QToolButton *button : {TBVoraus, TBPA, TBHelp})
         button->setEnabled(false);
+}
+
+void MainMenu::setCommandEnabled(QAction *action, bool enabled)
+{
+    action->setEnabled(enabled && !m_missing.contains(action));
+}
+
+void MainMenu::updateFileMenu(bool editing)
+{
+    setCommandEnabled(miEMailsenden1, TBEMail->isEnabled());
+    setCommandEnabled(miSuchlaufstarten1, !editing);
+    setCommandEnabled(miDruckenGL, !editing);
+}
+
+void MainMenu::updateOptionsMenu(bool editing, bool showHints)
+{
+    setCommandEnabled(miVorausschau, !editing);
+    miAnzeigen->setChecked(showHints);
+    miNichtanzeigen->setChecked(!showHints);
+}
+
+QList<std::pair<QAction *, QString>> MainMenu::sortItems() const
+{
+    return {{miNachname1, u"Nachname"_s},
+            {miVorname1, u"Vorname"_s},
+            {miGeburtstag1, u"Geburtstag"_s},
+            {miJahresbezogen1, u"GBSi"_s},
+            {miLand1, u"Land"_s},
+            {miPLZ1, u"PLZ"_s},
+            {miOrt1, u"Ort"_s},
+            {miStrasse1, u"Strasse"_s},
+            {miTelefon1, u"PTel"_s},
+            {miEMail1, u"Email"_s},
+            {miMobil1, u"Mobil"_s},
+            {miFax1, u"PFax"_s},
+            {miAlter1, u"Alter"_s}};
+}
+
+void MainMenu::updateOrganisationMenu(bool dataPage, bool editing, const AppState &state)
+{
+    setCommandEnabled(miBackup, !editing);
+    setCommandEnabled(miRestore, !editing);
+    const bool inputOrder = state.gInputOrder;
+    for (const auto &[item, column] : sortItems()) {
+        setCommandEnabled(item, dataPage);
+        item->setCheckable(true);
+        item->setChecked(!inputOrder && column.compare(state.gSortierung.Column, Qt::CaseInsensitive) == 0);
+    }
+    setCommandEnabled(miEingabereihenfolge1, dataPage);
+    setCommandEnabled(miAufsteigend1, dataPage && !inputOrder);
+    setCommandEnabled(miAbsteigend1, dataPage && !inputOrder);
+    for (QAction *item : {miEingabereihenfolge1, miAufsteigend1, miAbsteigend1})
+        item->setCheckable(true);
+    miEingabereihenfolge1->setChecked(inputOrder);
+    miAufsteigend1->setChecked(!inputOrder && state.gSortierung.Ascending);
+    miAbsteigend1->setChecked(!inputOrder && !state.gSortierung.Ascending);
+}
+
+QList<QAction *> MainMenu::recordItems() const
+{
+    return {miFirst, miPrior, miNext, miLast, miInsert, miEdit, miPost, miDelete, miCancel};
+}
+
+void MainMenu::updateRecordMenu(bool dataPage, const dataset::DBNavigator &navigator)
+{
+    using B = dataset::DBNavigator::Button;
+    static constexpr B buttons[] = {B::First, B::Prior, B::Next,   B::Last,  B::Insert,
+                                    B::Edit,  B::Post,  B::Delete, B::Cancel};
+    const QList<QAction *> items = recordItems();
+    for (int i = 0; i < items.size(); ++i)
+        setCommandEnabled(items[i], dataPage && navigator.isButtonEnabled(buttons[i]));
+}
+
+void MainMenu::updateEditMenu(QWidget *focused, QWidget *searchValueEdit, bool clipboardHasText)
+{
+    const QList<QAction *> items{miUndo, miClear, miCut, miCopy, miPaste, miAllesmarkieren1};
+    for (QAction *item : items)
+        item->setEnabled(false);
+    auto *bound = qobject_cast<dataset::DBEdit *>(focused);
+    auto *edit = bound
+                     ? static_cast<QLineEdit *>(bound)
+                     : (focused && focused == searchValueEdit ? qobject_cast<QLineEdit *>(focused) : nullptr);
+    if (!edit)
+        return;
+    setCommandEnabled(miPaste, clipboardHasText);
+    setCommandEnabled(miUndo, bound ? bound->isModified() : edit->isModified());
+    const bool selected = edit->hasSelectedText();
+    setCommandEnabled(miClear, selected);
+    setCommandEnabled(miCopy, selected);
+    setCommandEnabled(miCut, selected && !(bound && edit->isReadOnly()));
+    setCommandEnabled(miAllesmarkieren1, !edit->text().isEmpty() && !selected);
+}
+
+void MainMenu::enableRecordAndEditItems()
+{
+    for (QAction *item : recordItems())
+        setCommandEnabled(item, true);
+    for (QAction *item : {miUndo, miClear, miCut, miCopy, miPaste, miAllesmarkieren1})
+        setCommandEnabled(item, true);
 }

@@ -1,8 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <utility>
 
 class QAction;
+class QWidget;
+struct AppState;
+namespace dataset {
+class DBNavigator;
+}
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -23,6 +31,31 @@ public:
 
     // The buttons whose hints follow the hint setting.
     [[nodiscard]] QList<QToolButton *> hintButtons() const;
+
+    // Enables a command unless it is one of the missing ones, which stay disabled.
+    void setCommandEnabled(QAction *action, bool enabled);
+
+    // States when a menu opens (dataPage: the data page is the active page; editing: the
+    // data set of the data page is in edit or insert mode).
+    // "&Datei": e-mail as the tool button, search run and printing while not editing.
+    void updateFileMenu(bool editing);
+    // "&Optionen": look-ahead while not editing, the check marks of the hint setting.
+    void updateOptionsMenu(bool editing, bool showHints);
+    // "O&rganisation": backup and restore while not editing; the sort items on the data page
+    // only, the directions not in input order; check marks by the sort state.
+    void updateOrganisationMenu(bool dataPage, bool editing, const AppState &state);
+    // "Daten&satz": each item as its navigator button on the data page, all off elsewhere.
+    void updateRecordMenu(bool dataPage, const dataset::DBNavigator &navigator);
+    // "&Bearbeiten": by the focused control (a bound edit of the data page, the search value
+    // edit, or anything else) and whether the clipboard holds text.
+    void updateEditMenu(QWidget *focused, QWidget *searchValueEdit, bool clipboardHasText);
+    // Enables every item of the record and edit menus again (their handlers check the state
+    // themselves), so that their keys work while the menus are closed.
+    void enableRecordAndEditItems();
+    // The thirteen sort items with the sort column each stands for.
+    [[nodiscard]] QList<std::pair<QAction *, QString>> sortItems() const;
+    // The record items with their navigator button, in menu order.
+    [[nodiscard]] QList<QAction *> recordItems() const;
 
     QMenuBar *MainMenu1 = nullptr;
 
@@ -118,4 +151,5 @@ private:
     void createTrayMenu();
 
     QMainWindow &m_window;
+    QList<QAction *> m_missing;
 };

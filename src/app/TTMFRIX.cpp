@@ -2,8 +2,12 @@
 
 #include "addresses/AddressData.h"
 #include "addresses/DataPage.h"
+#include "addresses/DataStatus.h"
+#include "addresses/SearchFilter.h"
+#include "addresses/SortOrder.h"
 #include "admin/DataFolderStart.h"
 #include "app/AppIcon.h"
+#include "app/DataPageCommands.h"
 #include "app/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
@@ -101,7 +106,8 @@ void TTMFRIX::createPages()
         new overview::OverviewPage(m_state, *m_session, *m_services.clock, *m_services.prompts, PageControl1);
     TABAusgabe->setObjectName(u"TABAusgabe"_s);
     TABAusgabe->setMailButton(m_menu->TBEMail);
-    TABEingabe = new addresses::DataPage(*m_addressData->SMain, *m_services.prompts, PageControl1);
+    TABEingabe = new addresses::DataPage(m_state, *m_addressData, *m_services.prompts, *m_services.clock,
+                                         PageControl1);
     TABEingabe->setObjectName(u"TABEingabe"_s);
     PageControl1->addTab(TABAusgabe, u"&Geburtstageübersicht  <F2>"_s);
     PageControl1->addTab(TABEingabe, u"&Datenverwaltung  <F3>"_s);
@@ -117,8 +123,6 @@ void TTMFRIX::connectCommands()
     connect(m.pmiAnzeigen, &QAction::triggered, m_tray, &TrayController::pmiAnzeigenClick);
     connect(m.miAusblenden1, &QAction::triggered, m_tray, &TrayController::TBAusblendenClick);
     connect(m.TBAusblenden, &QToolButton::clicked, m_tray, &TrayController::TBAusblendenClick);
-    m.miAusblenden1->setEnabled(true);
-    m.TBAusblenden->setEnabled(true);
     if (m_services.trayIcon)
         connect(m_services.trayIcon, &platform::TrayIcon::clicked, this,
                 [this](int mouseCode) { activationMessage(platform::ActivationMessage, mouseCode); });
@@ -139,12 +143,9 @@ void TTMFRIX::connectCommands()
         m_state.gShowHints = false;
         SetShowHints(false);
     });
-    connect(m.mmiOptionen, &QMenu::aboutToShow, this, [this] {
-        m_menu->miAnzeigen->setChecked(m_state.gShowHints);
-        m_menu->miNichtanzeigen->setChecked(!m_state.gShowHints);
-    });
-    connect(m.mmiDatei1, &QMenu::aboutToShow, this,
-            [this] { m_menu->miEMailsenden1->setEnabled(m_menu->TBEMail->isEnabled()); });
+    new DataPageCommands(
+        m, *TABEingabe, m_state, [this] { return PageControl1->currentWidget() == TABEingabe; }, this);
+    connect(TABEingabe, &addresses::DataPage::statusUpdateNeeded, this, &TTMFRIX::UpdateDataStatus);
     connect(TABAusgabe, &overview::OverviewPage::mailButtonUpdateNeeded, this, &TTMFRIX::UpdateMailButton);
     connect(TABEingabe, &addresses::DataPage::mailButtonUpdateNeeded, this, &TTMFRIX::UpdateMailButton);
     connect(TABAusgabe, &overview::OverviewPage::mailRequested, this, &TTMFRIX::miEMailsenden1Click);
@@ -169,7 +170,7 @@ void TTMFRIX::FormCreate()
     m_tray->setCloseTime(m_state.gStart.CloseTime);
     move(0, 0);
     runFirstSearches();
-    // The address grid's column colours (MarkSortColumn) are set here.
+    TABEingabe->sortOrder().MarkSortColumn();
     TABEingabe->presetSearchField();
     openAddressData();
     // Hints: background colour 0x00DBF3F7 (BGR), pause 400 ms (the application style, see
@@ -249,11 +250,11 @@ void TTMFRIX::FormShow()
     // The colour scheme of the field labels (ApplyLabelColors) is applied here.
     TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
     TABAusgabe->focusMonthGrid();
-    // The filter buttons (UpdateFilterButtons) are refreshed here.
+    TABEingabe->searchFilter().UpdateFilterButtons();
     UpdateMailButton();
-    // The data page's sort order (ApplySortOrder) is applied here, before GoFirst is cleared,
-    // and the status bar (UpdateDataStatus) refreshed after it.
+    TABEingabe->sortOrder().ApplySortOrder();
     m_state.gSortierung.GoFirst = false;
+    UpdateDataStatus();
     RestorePlacement();
     m_tray->armHideTimer();
 }
@@ -331,6 +332,7 @@ void TTMFRIX::CloseAddressData()
 void TTMFRIX::ReconnectAddressData()
 {
     m_addressData->ReconnectAddressData();
+    TABEingabe->sortOrder().ApplySortOrder();
     TABAusgabe->SearchTodayAndAhead();
     TABAusgabe->SearchMonth(m_state.gMonthPattern);
 }
@@ -385,7 +387,33 @@ void TTMFRIX::pageKey(QWidget *page)
 void TTMFRIX::PageControl1Change()
 {
     UpdateMailButton();
-    // The status bar of the data page (UpdateDataStatus) follows here.
+    UpdateDataStatus();
+}
+
+void TTMFRIX::UpdateDataStatus()
+{
+    try {
+        const dataset::DataSet *set = m_addressData->shownDataSet();
+        const QFontMetrics metrics(StatusBar1->font());
+        const int barHeight = StatusBar1->height();
+        const auto show = [&](int panel, const QString &text) {
+            StatusBar1->setPanelText(panel, text);
+            StatusBar1->setPanelWidth(
+                panel, addresses::statusPanelWidth(metrics.horizontalAdvance(text), barHeight));
+        };
+        show(0, addresses::addressCountText(set && set->isActive() ? set->recordCount() : 0));
+        const bool filtered = set && set->isFiltered();
+        StatusBar1->setPanelText(2, addresses::filterStatusText(filtered));
+        if (filtered)
+            show(2, addresses::filterStatusText(true));
+        else
+            StatusBar1->setPanelWidth(2, 0);
+        show(1, addresses::sortStatusText(m_state.gSortierung.Column, m_state.gSortierung.Ascending));
+        if (PageControl1->currentWidget() == TABAusgabe)
+            StatusBar1->setPanelWidth(1, 0);
+    } catch (const std::exception &) {
+        // Closed data sets during a reconnection: the panels keep what they show.
+    }
 }
 
 void TTMFRIX::showError(const QString &text)

@@ -64,6 +64,9 @@ public:
     // Enables the e-mail tool button by the focused grid (overview page) or the current
     // address (data page).
     void UpdateMailButton();
+    // The status bar panels of the data page: address count, sort order (hidden on the
+    // overview page) and filter state (hidden without filter). Failures are ignored.
+    void UpdateDataStatus();
 
     // Applies the placement stored as "MainForm" at the last exit; a missing value or one
     // that is not 44 bytes long leaves the window where it is.

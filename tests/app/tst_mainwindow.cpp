@@ -335,7 +335,10 @@ private slots:
         auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
         table->edit();
         table->fieldByName(u"Nachname"_s).setValue(u"Neu"_s);
+        f.prompts.answer(platform::PromptAnswer::Yes); // the post question of a pending edit
         QVERIFY(w->close());
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QVERIFY(f.prompts.messages().front().text.startsWith(u"Der Datensatz  NEU A  ist noch nicht"_s));
         auto stored = engine::Table::open(f.dataFolder() + u"/KXAdressen.db"_s);
         QCOMPARE(std::get<QString>(stored->read(stored->recordIds().front())[1]), u"Neu"_s);
         QVERIFY(QFile::exists(f.services.settingsFile));

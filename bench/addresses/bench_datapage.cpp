@@ -1,0 +1,179 @@
+// Two operations of the data page on generated address books of 1 000, 10 000 and 100 000
+// records (only 1 000 when TERMELLO_BENCH_SMOKE is set), each beside its bare engine peer:
+//  - PostWithResort: a changed town posted with the navigator's post button in the real
+//    window: the record is written, the sort index pIndex rebuilt, TMain and QMain reopened
+//    and the record made current again.
+//    Peer EnginePostWithResort: the same update through an engine cursor, CREATE INDEX, a
+//    cursor opened on the index and a locate of the record.
+//  - FilterKeystroke: a search value typed into Edit1 until the grid shows the result.
+//    Peer EngineFilter: the same filter on an engine cursor on the index, counted and the
+//    first record read.
+// Targets: a post under 100 ms and a keystroke under 50 ms at 100 000 records, both within
+// 3 x their peers.
+
+#include "engine/AddressFixture.h"
+
+#include "app/AppServices.h"
+#include "app/TTMFRIX.h"
+#include "calendar/Clock.h"
+#include "dataset/DBNavigator.h"
+#include "dataset/TableDataSet.h"
+#include "engine/Database.h"
+#include "platform/FakePrompts.h"
+#include "platform/FakeShell.h"
+#include "platform/FakeSound.h"
+#include "platform/FakeSpecialFolders.h"
+#include "platform/FakeTrayIcon.h"
+#include "platform/SettingsKey.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool smoke()
+{
+    return qEnvironmentVariableIsSet("TERMELLO_BENCH_SMOKE");
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000);
+    if (!smoke())
+        b->Arg(10000)->Arg(100000);
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The real window with fakes for every service on a private copy of an address book, showing
+// the data page.
+struct Window {
+    explicit Window(int count) : data(bench::copyOfAddressBook(count))
+    {
+        services.prompts = &prompts;
+        services.shell = &shell;
+        services.sound = &sound;
+        services.trayIcon = &tray;
+        services.specialFolders = &folders;
+        services.clock = &clock;
+        services.settingsFile = dir.filePath(u"Termello_Rix.conf"_s);
+        services.programFolder = dir.path() + QDir::separator();
+        platform::SettingsKey key(services.settingsFile);
+        key.setText(u"DBPath"_s, data->path());
+        (void)key.save();
+        window = std::make_unique<TTMFRIX>(services);
+        window->show();
+        window->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        table = window->findChild<dataset::TableDataSet *>(u"TMain"_s);
+    }
+
+    std::unique_ptr<QTemporaryDir> data;
+    QTemporaryDir dir;
+    platform::FakePrompts prompts;
+    platform::FakeShell shell;
+    platform::FakeSound sound;
+    platform::FakeTrayIcon tray;
+    platform::FakeSpecialFolders folders;
+    calendar::FixedClock clock{QDate(2026, 12, 13)};
+    AppServices services;
+    std::unique_ptr<TTMFRIX> window;
+    dataset::TableDataSet *table = nullptr;
+};
+
+QString town(qint64 iteration)
+{
+    return iteration % 2 ? u"Aachen"_s : u"Zwickau"_s;
+}
+
+void BM_PostWithResort(benchmark::State &state)
+{
+    Window w(int(state.range(0)));
+    auto *navigator = w.window->findChild<dataset::DBNavigator *>(u"DBNavigator1"_s);
+    w.table->moveTo(w.table->rowCount() / 2);
+    qint64 i = 0;
+    for (auto _ : state) {
+        w.table->edit();
+        w.table->fieldByName(u"Ort"_s).setValue(town(++i));
+        navigator->click(dataset::DBNavigator::Button::Post);
+        QCoreApplication::processEvents();
+    }
+    if (!w.prompts.records().isEmpty() || w.table->isEditing())
+        state.SkipWithError("the post did not go through silently");
+}
+
+void BM_EnginePostWithResort(benchmark::State &state)
+{
+    const auto data = bench::copyOfAddressBook(int(state.range(0)));
+    engine::Database db(data->path());
+    qint64 i = 0;
+    for (auto _ : state) {
+        auto cursor = db.openTable(u"KXAdressen.db"_s);
+        cursor->moveTo(cursor->recordCount() / 2);
+        engine::Record record = cursor->record();
+        const engine::Value nr = record[0];
+        record[6] = town(++i);
+        cursor->update(record);
+        db.execute(u"CREATE ASC INDEX pIndex ON \"KXAdressen.db\" (Nachname)"_s);
+        auto sorted = db.openTable(u"KXAdressen.db"_s, engine::OpenMode::Shared, u"pIndex"_s);
+        benchmark::DoNotOptimize(sorted->locate(u"Nr"_s, nr));
+    }
+    state.SetLabel("peer");
+}
+
+void BM_FilterKeystroke(benchmark::State &state)
+{
+    Window w(int(state.range(0)));
+    auto *value = w.window->findChild<QLineEdit *>(u"Edit1"_s);
+    value->setText(u"M"_s);
+    qint64 i = 0;
+    for (auto _ : state) {
+        value->setText(++i % 2 ? u"Me"_s : u"M"_s);
+        QCoreApplication::processEvents();
+    }
+    if (!w.prompts.records().isEmpty() || !w.table->isFiltered())
+        state.SkipWithError("the filter was not set silently");
+}
+
+void BM_EngineFilter(benchmark::State &state)
+{
+    const QString folder = bench::addressBookFolder(int(state.range(0)));
+    engine::Database db(folder);
+    db.execute(u"CREATE ASC INDEX pIndex ON \"KXAdressen.db\" (Nachname)"_s);
+    auto cursor = db.openTable(u"KXAdressen.db"_s, engine::OpenMode::Shared, u"pIndex"_s);
+    qint64 i = 0;
+    for (auto _ : state) {
+        cursor->setFilter(++i % 2 ? u"(Nachname = 'Me*')"_s : u"(Nachname = 'M*')"_s);
+        cursor->setFiltered(true);
+        benchmark::DoNotOptimize(cursor->recordCount());
+        if (cursor->first())
+            benchmark::DoNotOptimize(cursor->record());
+    }
+    state.SetLabel("peer");
+}
+
+} // namespace
+
+BENCHMARK(BM_PostWithResort)->Apply(sizes);
+BENCHMARK(BM_EnginePostWithResort)->Apply(sizes);
+BENCHMARK(BM_FilterKeystroke)->Apply(sizes);
+BENCHMARK(BM_EngineFilter)->Apply(sizes);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
