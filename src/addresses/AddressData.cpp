@@ -108,6 +108,17 @@ std::shared_ptr<engine::Database> AddressData::database()
     return m_session.database(m_state.gDBPath);
 }
 
+std::unique_ptr<engine::TableCursor> AddressData::holdTableOpen()
+{
+    try {
+        if (QFileInfo::exists(addressTablePath(m_state.gDBPath)))
+            return database()->openTable(addressTableName());
+    } catch (const engine::Error &) {
+        // reported by the step that needs the table
+    }
+    return nullptr;
+}
+
 void AddressData::startupStepA()
 {
     // The engine co-ordinates several users through locks on the table files themselves, so

@@ -16,6 +16,7 @@ class TableDataSet;
 } // namespace dataset
 namespace engine {
 class Database;
+class TableCursor;
 }
 namespace platform {
 class Prompts;
@@ -40,6 +41,11 @@ public:
 
     // The engine's view of the data folder state.gDBPath, shared with every data set on it.
     [[nodiscard]] std::shared_ptr<engine::Database> database();
+
+    // Keeps the address table open while the result lives, so that the start-up steps and the
+    // first searches read its files once. nullptr when the table cannot be opened now (the
+    // steps report that themselves).
+    [[nodiscard]] std::unique_ptr<engine::TableCursor> holdTableOpen();
 
     // Start-up step A: creates the table when "KXAdressen.db" is missing in the data folder,
     // lets pending window messages be processed once, then upgrades the layout. Failures are

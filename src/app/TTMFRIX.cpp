@@ -14,6 +14,7 @@
 #include "app/TrayController.h"
 #include "app/WindowPlacement.h"
 #include "dataset/Abort.h"
+#include "engine/TableCursor.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
@@ -166,6 +167,7 @@ void TTMFRIX::FormCreate()
         m_startupCancelled = true;
         return;
     }
+    const auto keepOpen = m_addressData->holdTableOpen(); // read the files once for the whole start
     m_addressData->startupStepA();
     m_tray->setCloseTime(m_state.gStart.CloseTime);
     move(0, 0);

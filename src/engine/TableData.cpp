@@ -42,9 +42,12 @@ TableData TableData::load(File &file, RecordId &nextId)
         d.m_problems << QStringLiteral("%1: %2 bytes after the last block")
                             .arg(name)
                             .arg(size - h.headerSize() - declared);
-    d.m_blocks = QByteArray(declared, '\0');
-    if (dataBytes > 0 && file.read(h.headerSize(), d.m_blocks.data(), dataBytes) != dataBytes)
+    d.m_blocks = QByteArray(declared, Qt::Uninitialized);
+    const qint64 present = qMax<qint64>(dataBytes, 0);
+    if (present > 0 && file.read(h.headerSize(), d.m_blocks.data(), present) != present)
         corrupt(name, QStringLiteral("file changed while it was read"));
+    std::memset(d.m_blocks.data() + present, 0, size_t(declared - present)); // a short last block
+
     d.m_ids.resize(size_t(d.m_fileBlocks));
     d.loadChain(name, qMax<qint64>(dataBytes, 0), nextId);
     return d;
