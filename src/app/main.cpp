@@ -10,6 +10,7 @@
 #include "platform/XdgSpecialFolders.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -27,6 +28,13 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    // The forms are laid out for Tahoma; where it is missing a narrow sans font keeps dates and
+    // captions inside their columns (the plain fallback is a good deal wider).
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("DejaVu Sans")});
 
     // Hints come up after a pause of 400 ms.
     QApplication::setStyle(new HintStyle);
