@@ -5,6 +5,7 @@
 #include "engine/FileSystem.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace engine {
@@ -54,7 +55,8 @@ Parsed parse(const QByteArray &data)
     if (data.size() < headerSize ||
         Journal::crc32(QByteArrayView(p, headerSize - 4)) != bytes::le32(p + headerSize - 4))
         return out;
-    if (payloadSize != quint64(data.size() - headerSize))
+    // Bytes after the payload are left over from a longer earlier journal.
+    if (payloadSize > quint64(data.size() - headerSize))
         return out;
     const QByteArrayView payload(p + headerSize, qsizetype(payloadSize));
     if (Journal::crc32(payload) != payloadCrc)
@@ -90,7 +92,17 @@ QString Journal::pathFor(const QString &dbPath)
 
 bool Journal::hot() const
 {
-    return m_fs.sizeOf(m_path) > 0;
+    if (m_fs.sizeOf(m_path) <= 0)
+        return false;
+    try {
+        char magic[8] = {};
+        auto file = m_fs.open(m_path, OpenFlag::ReadOnly);
+        return file->read(0, magic, 8) > 0 && std::memcmp(magic, kMagic, 8) == 0;
+    } catch (const Error &e) {
+        if (e.category() == Error::Category::NotFound)
+            return false; // removed meanwhile by the last handle closing the table
+        throw;
+    }
 }
 
 quint32 Journal::crc32(QByteArrayView data, quint32 crc)
@@ -136,17 +148,16 @@ void Journal::write(const QByteArray &identity, const Sizes &sizes, const std::v
             file = m_fs.open(m_path, OpenFlag::Create);
             created = true;
         }
-        const QByteArray all = header + payload;
-        file->write(0, all);
-        if (file->size() > all.size())
-            file->truncate(all.size());
+        // Written over the previous journal in place: the file keeps its size and allocation,
+        // so syncing it costs no change of file metadata.
+        file->write(0, header + payload);
         file->sync();
         if (created)
             m_fs.syncFolderOf(m_path);
     } catch (const Error &) {
         try {
             if (file)
-                file->truncate(0);
+                file->write(0, QByteArray(8, '\0'));
         } catch (const Error &) {
             // An unsynced journal is recognised as incomplete by recover().
         }
@@ -156,8 +167,18 @@ void Journal::write(const QByteArray &identity, const Sizes &sizes, const std::v
 
 void Journal::commit()
 {
-    auto file = m_fs.open(m_path, OpenFlag::ReadWrite);
-    file->truncate(0);
+    // Blanking the magic is the commit point: one small overwrite, synced, no metadata change.
+    std::unique_ptr<File> file;
+    try {
+        file = m_fs.open(m_path, OpenFlag::ReadWrite);
+    } catch (const Error &e) {
+        if (e.category() == Error::Category::NotFound)
+            return;
+        throw;
+    }
+    if (file->size() == 0)
+        return;
+    file->write(0, QByteArray(8, '\0'));
     file->sync();
 }
 

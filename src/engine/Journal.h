@@ -14,8 +14,10 @@ class FileSystem;
 // The rollback journal of one table: "<table>.db-journal" beside the .db (a name no copy mask
 // for table files matches). Before a write changes any byte of the .db, .px or .mb, the original
 // bytes of every range it will overwrite and the original file sizes are written to the journal
-// and synced. Emptying the journal (cut to zero bytes and synced) is the commit point. The file
-// itself stays between writes, so a write needs no folder sync; an empty journal is not hot.
+// and synced. Emptying the journal (its magic overwritten with zero bytes and synced) is the
+// commit point. The file itself stays between writes and each journal is written over the last
+// one in place, so a write needs no folder sync and no file-size change; a journal without the
+// magic at its start is empty, not hot.
 //
 //                       write()                    (caller changes and syncs the files)
 //   [empty journal] ----------------> [journal ready] ------------------------+

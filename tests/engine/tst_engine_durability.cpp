@@ -153,7 +153,7 @@ private slots:
             const QStringList now = dump(mem);
             QVERIFY2(now == ref.before || now == ref.after,
                      qPrintable(QStringLiteral("step %1: mixed state").arg(step)));
-            QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) <= 0); // not hot
+            QVERIFY(!Journal(mem, Journal::pathFor(kPath)).hot());
         }
     }
 
@@ -193,7 +193,40 @@ private slots:
         const QStringList before = dump(mem);
         mem.setContents(Journal::pathFor(kPath), journal);
         QCOMPARE(dump(mem), before);
-        QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) <= 0); // not hot
+        QVERIFY(!Journal(mem, Journal::pathFor(kPath)).hot());
+    }
+
+    // Journals are written over each other in place: a short one over a longer committed one
+    // must restore exactly its own ranges, and a torn one must not be applied at all.
+    void journalWrittenOverALongerOne()
+    {
+        const QString dbPath = QStringLiteral("/t/x.db");
+        const QString journalPath = Journal::pathFor(dbPath);
+        MemoryFileSystem mem;
+        mem.setContents(dbPath, QByteArray(64, 'n'));
+        auto db = mem.open(dbPath, OpenFlag::ReadWrite);
+        Journal j(mem, journalPath);
+        j.write(db->identity(), {64, -1, -1}, {{Journal::Db, 0, QByteArray(4000, 'L')}});
+        j.commit();
+        QVERIFY(!j.hot());
+        QVERIFY(mem.sizeOf(journalPath) > 4000);
+        j.write(db->identity(), {64, -1, -1}, {{Journal::Db, 8, QByteArray(8, 'o')}});
+        QVERIFY(mem.sizeOf(journalPath) > 4000); // the old tail is still there
+        QVERIFY(j.hot());
+        QVERIFY(j.recover({db.get(), nullptr, nullptr}, db->identity()));
+        QCOMPARE(mem.contents(dbPath), QByteArray(8, 'n') + QByteArray(8, 'o') + QByteArray(48, 'n'));
+        QVERIFY(!j.hot());
+
+        // A new journal torn after its header: the checksum of its payload fails.
+        j.write(db->identity(), {64, -1, -1}, {{Journal::Db, 0, QByteArray(32, 'p')}});
+        QByteArray torn = mem.contents(journalPath);
+        const qsizetype newData = torn.indexOf(QByteArray(32, 'p'));
+        QVERIFY(newData > 0);
+        torn[newData + 5] = 'X';
+        mem.setContents(journalPath, torn);
+        QVERIFY(!j.recover({db.get(), nullptr, nullptr}, db->identity()));
+        QCOMPARE(mem.contents(dbPath), QByteArray(8, 'n') + QByteArray(8, 'o') + QByteArray(48, 'n'));
+        QVERIFY(!j.hot());
     }
 
     void journalOfAnotherTableIsNotApplied()
@@ -203,10 +236,10 @@ private slots:
         // A complete journal written for an earlier file of the same name
         Journal j(mem, Journal::pathFor(kPath));
         j.write("someone-else", {0, -1, -1}, {{Journal::Db, 0, QByteArray(2048, '\0')}});
-        QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) > 0);
+        QVERIFY(Journal(mem, Journal::pathFor(kPath)).hot());
         const QStringList problems = checkTable(mem, kPath);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QVERIFY(mem.sizeOf(Journal::pathFor(kPath)) <= 0); // not hot
+        QVERIFY(!Journal(mem, Journal::pathFor(kPath)).hot());
         QCOMPARE(dump(mem).size(), 40);
     }
 
