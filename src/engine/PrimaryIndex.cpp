@@ -173,6 +173,7 @@ QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, i
     QByteArray image = m_image.left(hs);
     image.resize(hs + qsizetype(total) * bs, '\0');
     std::vector<Entry> entries;
+    entries.reserve(leaf.size());
     for (const auto &e : leaf)
         entries.push_back({e.key, e.block, e.count});
     for (size_t level = 0; level < blocksPerLevel.size(); ++level) {
@@ -275,7 +276,7 @@ QStringList PrimaryIndex::verify(const std::vector<TableData::IndexEntry> &expec
             const int target = int(FieldCodec::decodeInt(q + m_keyBytes, 2));
             const int count = int(FieldCodec::decodeInt(q + m_keyBytes + 2, 2));
             if (level == 1)
-                found.push_back({QByteArray(q, m_keyBytes), target, count});
+                found.push_back({QByteArrayView(q, m_keyBytes), target, count});
             else
                 children.push_back({target, level - 1});
         }

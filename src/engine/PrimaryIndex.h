@@ -44,7 +44,7 @@ public:
 
 private:
     struct Entry {
-        QByteArray key;
+        QByteArrayView key; // into the table's records or this index's image
         int block;
         int count;
     };

@@ -450,10 +450,14 @@ bool TableData::adoptIds(const std::vector<RecordId> &ids)
 std::vector<TableData::IndexEntry> TableData::indexEntries() const
 {
     std::vector<IndexEntry> entries;
+    entries.reserve(size_t(m_used));
     const int kb = keyBytes();
+    if (m_blankKey.size() != kb)
+        m_blankKey = QByteArray(kb, '\0');
     for (int b = m_first; b != 0; b = next(b)) {
         const int count = blockCount(b);
-        entries.push_back({count > 0 ? QByteArray(record({b, 0}), kb) : QByteArray(kb, '\0'), b, count});
+        entries.push_back(
+            {QByteArrayView(count > 0 ? record({b, 0}) : m_blankKey.constData(), kb), b, count});
     }
     return entries;
 }

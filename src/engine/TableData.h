@@ -32,8 +32,9 @@ public:
         int block = 0;
         int slot = 0;
     };
+    // key points into the records (or a blank key) of this TableData: valid until it changes.
     struct IndexEntry {
-        QByteArray key;
+        QByteArrayView key;
         int block = 0;
         int count = 0;
     };
@@ -106,6 +107,7 @@ private:
     std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
     QHash<RecordId, int> m_blockOf;
     std::set<int> m_dirty;
+    mutable QByteArray m_blankKey; // the key of an empty block
     QStringList m_problems;
     qint64 m_count = 0;
     int m_first = 0;
