@@ -14,12 +14,12 @@
 #include "app/TrayController.h"
 #include "app/WindowPlacement.h"
 #include "dataset/Abort.h"
-#include "engine/TableCursor.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
 #include "dataset/Session.h"
 #include "dataset/TableDataSet.h"
+#include "engine/TableCursor.h"
 #include "overview/OverviewActions.h"
 #include "overview/OverviewPage.h"
 #include "platform/MouseMessage.h"
@@ -27,12 +27,13 @@
 #include "platform/SettingsKey.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFontMetrics>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -50,15 +51,6 @@ QString programFolder(const AppServices &services)
         return services.programFolder;
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
 }
-
-// The hourglass while a command runs; restored on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -473,7 +465,7 @@ void TTMFRIX::DBGrid1DblClick()
 
 void TTMFRIX::miSuchlaufstarten1Click()
 {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     PageControl1->setCurrentWidget(TABAusgabe);
     try {
         TABAusgabe->refresh();

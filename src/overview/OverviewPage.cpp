@@ -10,6 +10,7 @@
 #include "overview/BirthdaySearch.h"
 #include "overview/OverviewActions.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,15 +40,6 @@ QFont designFont(const QString &family, int points, bool bold = false)
     font.setBold(bold);
     return font;
 }
-
-// The hourglass while a search runs; restored on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 void showError(platform::Prompts &prompts, const QString &text)
 {
@@ -390,7 +382,7 @@ void OverviewPage::closeQueries()
 
 void OverviewPage::CBMonChange()
 {
-    const WaitCursor wait;
+    const platform::WaitCursor wait;
     m_state.gSelectedYear = CBJahr->currentText().toInt();
     const QString pattern = monthPatternOf(CBMon->currentIndex() + 1);
     QCoreApplication::processEvents();
