@@ -57,6 +57,19 @@ public:
     [[nodiscard]] std::vector<RecordId> recordIds() const;
     [[nodiscard]] std::vector<int> chain() const;
     [[nodiscard]] std::optional<Location> locate(RecordId id) const;
+    // Calls visit(id, location) for every record in table order (the order of recordIds()) as
+    // long as it returns true.
+    template <typename Visit>
+    void visitInOrder(Visit &&visit) const
+    {
+        for (int b = m_first; b != 0; b = next(b)) {
+            const auto &blockIds = m_ids[size_t(b - 1)];
+            for (size_t slot = 0; slot < blockIds.size(); ++slot) {
+                if (!visit(blockIds[slot], Location{b, int(slot)}))
+                    return;
+            }
+        }
+    }
     [[nodiscard]] const char *record(Location at) const;
     [[nodiscard]] int blockCount(int block) const;
     [[nodiscard]] RecordId maxId() const { return m_maxId; }

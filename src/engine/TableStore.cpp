@@ -384,8 +384,15 @@ std::vector<Value> TableStore::column(const std::vector<RecordId> &ids, int fiel
         loadMemoImage();
     std::vector<Value> values;
     values.reserve(ids.size());
-    for (const RecordId id : ids) {
-        const auto at = m_data->locate(id);
+    // Usually ids are the table order: walk the blocks instead of looking each id up.
+    m_data->visitInOrder([&](RecordId id, TableData::Location at) {
+        if (values.size() == ids.size() || ids[values.size()] != id)
+            return false;
+        values.push_back(decode(at, fieldIndex));
+        return true;
+    });
+    for (size_t i = values.size(); i < ids.size(); ++i) {
+        const auto at = m_data->locate(ids[i]);
         values.push_back(at ? decode(*at, fieldIndex) : Value());
     }
     return values;
