@@ -167,7 +167,7 @@ std::vector<RecordId> TableData::recordIds() const
 {
     std::vector<RecordId> ids;
     ids.reserve(size_t(m_count));
-    for (int b = m_first; b != 0; b = next(b)) {
+    for (const int b : order()) {
         const auto &blockIds = m_ids[size_t(b - 1)];
         ids.insert(ids.end(), blockIds.begin(), blockIds.end());
     }
@@ -176,10 +176,19 @@ std::vector<RecordId> TableData::recordIds() const
 
 std::vector<int> TableData::chain() const
 {
-    std::vector<int> blocks;
-    for (int b = m_first; b != 0; b = next(b))
-        blocks.push_back(b);
-    return blocks;
+    return order();
+}
+
+const std::vector<int> &TableData::order() const
+{
+    if (!m_orderValid) {
+        m_order.clear();
+        m_order.reserve(size_t(m_used));
+        for (int b = m_first; b != 0; b = next(b))
+            m_order.push_back(b);
+        m_orderValid = true;
+    }
+    return m_order;
 }
 
 std::optional<TableData::Location> TableData::locate(RecordId id) const
@@ -229,6 +238,7 @@ void TableData::setLinks(int block, int nextBlock, int prevBlock)
     bytes::putLe16(blockPtr(block), quint16(nextBlock));
     bytes::putLe16(blockPtr(block) + 2, quint16(prevBlock));
     m_dirty.insert(block);
+    m_orderValid = false;
 }
 
 void TableData::setCount(int block, int count)
@@ -272,6 +282,7 @@ void TableData::freeBlock(int block)
 
 void TableData::unlink(int block)
 {
+    m_orderValid = false;
     const int p = prev(block);
     const int n = next(block);
     if (p != 0)
@@ -286,6 +297,7 @@ void TableData::unlink(int block)
 
 void TableData::linkAfter(int block, int after)
 {
+    m_orderValid = false;
     if (after == 0) {
         setLinks(block, 0, 0);
         m_first = m_last = block;
@@ -454,7 +466,7 @@ std::vector<TableData::IndexEntry> TableData::indexEntries() const
     const int kb = keyBytes();
     if (m_blankKey.size() != kb)
         m_blankKey = QByteArray(kb, '\0');
-    for (int b = m_first; b != 0; b = next(b)) {
+    for (const int b : order()) {
         const int count = blockCount(b);
         entries.push_back(
             {QByteArrayView(count > 0 ? record({b, 0}) : m_blankKey.constData(), kb), b, count});

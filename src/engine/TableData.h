@@ -59,10 +59,9 @@ public:
     [[nodiscard]] std::optional<Location> locate(RecordId id) const;
     // Calls visit(id, location) for every record in table order (the order of recordIds()) as
     // long as it returns true.
-    template <typename Visit>
-    void visitInOrder(Visit &&visit) const
+    template <typename Visit> void visitInOrder(Visit &&visit) const
     {
-        for (int b = m_first; b != 0; b = next(b)) {
+        for (const int b : order()) {
             const auto &blockIds = m_ids[size_t(b - 1)];
             for (size_t slot = 0; slot < blockIds.size(); ++slot) {
                 if (!visit(blockIds[slot], Location{b, int(slot)}))
@@ -120,6 +119,11 @@ private:
     std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
     QHash<RecordId, int> m_blockOf;
     std::set<int> m_dirty;
+    // The data blocks in chain order, kept so that walking the table does not visit every block
+    // header (one cache miss each) again; rebuilt after any link changed.
+    [[nodiscard]] const std::vector<int> &order() const;
+    mutable std::vector<int> m_order;
+    mutable bool m_orderValid = false;
     mutable QByteArray m_blankKey; // the key of an empty block
     QStringList m_problems;
     qint64 m_count = 0;

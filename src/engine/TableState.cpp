@@ -75,7 +75,8 @@ void TableState::setIndex(const Index &index)
 {
     // The same definition again keeps the order already built for the current records.
     if (const Index *same = findIndex(index.name);
-        same && same->column.compare(index.column, Qt::CaseInsensitive) == 0 && same->descending == index.descending)
+        same && same->column.compare(index.column, Qt::CaseInsensitive) == 0 &&
+        same->descending == index.descending)
         return;
     dropIndex(index.name);
     m_indexes.push_back(index);
