@@ -297,6 +297,17 @@ void TableData::unlink(int block)
 
 void TableData::linkAfter(int block, int after)
 {
+    // Appending to the chain keeps the known order valid; anything else rebuilds it.
+    const bool appending = m_orderValid && after != 0 && after == m_last;
+    relink(block, after);
+    if (appending) {
+        m_order.push_back(block);
+        m_orderValid = true;
+    }
+}
+
+void TableData::relink(int block, int after)
+{
     m_orderValid = false;
     if (after == 0) {
         setLinks(block, 0, 0);

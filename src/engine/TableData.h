@@ -122,6 +122,7 @@ private:
     // The data blocks in chain order, kept so that walking the table does not visit every block
     // header (one cache miss each) again; rebuilt after any link changed.
     [[nodiscard]] const std::vector<int> &order() const;
+    void relink(int block, int after);
     mutable std::vector<int> m_order;
     mutable bool m_orderValid = false;
     mutable QByteArray m_blankKey; // the key of an empty block
