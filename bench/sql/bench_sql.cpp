@@ -302,8 +302,11 @@ void BM_IndexBuild_Engine(benchmark::State &state)
     EngineSide &side = engineSide();
     side.table->setIndexName(QString());
     side.db.execute(u"CREATE ASC INDEX pIndex ON \"KXAdressen.db\" (Nachname)"_s); // warm-up
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Re-creating an unchanged index keeps its order; drop it so each round really builds.
+        side.db.execute(u"DROP INDEX \"KXAdressen.db\".pIndex"_s);
         side.db.execute(u"CREATE ASC INDEX pIndex ON \"KXAdressen.db\" (Nachname)"_s);
+    }
     state.counters["records"] = double(side.table->recordCount());
 }
 
