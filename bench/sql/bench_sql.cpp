@@ -178,7 +178,11 @@ qint64 readAll(engine::Cursor &cursor, qint64 &bytes)
     return rows;
 }
 
-qint64 readAll(sqlite3 *db, const QByteArray &sql, qint64 &bytes)
+// How the rows reach the caller: the raw column bytes, or values as a Qt program shows them
+// (text as QString, like the engine's cursors deliver it).
+enum class SqliteRows { RawBytes, QtValues };
+
+qint64 readAll(sqlite3 *db, const QByteArray &sql, qint64 &bytes, SqliteRows form = SqliteRows::RawBytes)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
@@ -187,7 +191,11 @@ qint64 readAll(sqlite3 *db, const QByteArray &sql, qint64 &bytes)
     const int columns = sqlite3_column_count(stmt);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT && form == SqliteRows::QtValues)
+                bytes += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c))
+                             .size();
+            else if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
                 bytes += sqlite3_column_bytes(stmt, c);
             else
                 bytes += sqlite3_column_int64(stmt, c) != 0;
@@ -213,16 +221,17 @@ void runEngineSearch(benchmark::State &state, const QString &sql, engine::Databa
     state.counters["rows"] = double(rows);
 }
 
-void runSqliteSearch(benchmark::State &state, const QString &sql, bool caseSensitiveLike)
+void runSqliteSearch(benchmark::State &state, const QString &sql, bool caseSensitiveLike,
+                     SqliteRows form = SqliteRows::RawBytes)
 {
     SqliteSide &side = sqliteSide();
     side.book.exec(caseSensitiveLike ? "PRAGMA case_sensitive_like = ON"
                                      : "PRAGMA case_sensitive_like = OFF");
     const QByteArray text = sqliteSql(sql);
     qint64 bytes = 0;
-    qint64 rows = readAll(side.book.db(), text, bytes); // warm-up
+    qint64 rows = readAll(side.book.db(), text, bytes, form); // warm-up
     for (auto _ : state)
-        rows = readAll(side.book.db(), text, bytes);
+        rows = readAll(side.book.db(), text, bytes, form);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
 }
@@ -296,6 +305,12 @@ void BM_PrefixFilter_Sqlite(benchmark::State &state)
 {
     runSqliteSearch(state, u"SELECT * FROM kxadressen WHERE nachname LIKE 'Sch%'"_s, false);
 }
+// The same, with the text columns turned into QString as the engine's results are.
+void BM_PrefixFilter_SqliteQtValues(benchmark::State &state)
+{
+    runSqliteSearch(state, u"SELECT * FROM kxadressen WHERE nachname LIKE 'Sch%'"_s, false,
+                    SqliteRows::QtValues);
+}
 
 void BM_IndexBuild_Engine(benchmark::State &state)
 {
@@ -339,6 +354,7 @@ BENCHMARK(BM_MonthSearch_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixFilter_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixFilter_EngineInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixFilter_Sqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefixFilter_SqliteQtValues)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexBuild_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexBuild_StdSort)->Unit(benchmark::kMicrosecond);
 
