@@ -146,7 +146,33 @@ PrimaryIndex PrimaryIndex::createNew(const DbHeader &table, const QString &fileN
     return px;
 }
 
-QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, int changeCount) const
+void PrimaryIndex::setImage(QByteArray image)
+{
+    m_leafVersion = image.isSharedWith(m_builtImage) ? m_builtLeafVersion : 0;
+    m_image = std::move(image);
+}
+
+std::optional<QByteArray> PrimaryIndex::reuse(quint64 leafVersion, int changeCount) const
+{
+    if (m_leafVersion == 0 || leafVersion != m_leafVersion || m_image.size() <= off::ChangeCount)
+        return std::nullopt;
+    QByteArray image = m_image;
+    image[off::ChangeCount] = char(changeCount);
+    m_builtImage = image;
+    m_builtLeafVersion = leafVersion;
+    return image;
+}
+
+QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, int changeCount,
+                               quint64 leafVersion) const
+{
+    QByteArray image = buildAll(leaf, changeCount);
+    m_builtImage = image;
+    m_builtLeafVersion = leafVersion;
+    return image;
+}
+
+QByteArray PrimaryIndex::buildAll(const std::vector<TableData::IndexEntry> &leaf, int changeCount) const
 {
     const int hs = headerSize();
     const int bs = blockSize();

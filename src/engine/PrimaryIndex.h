@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <optional>
 
 #include <vector>
 
@@ -34,8 +35,14 @@ public:
 
     [[nodiscard]] const QByteArray &image() const { return m_image; }
     // The index image for these level-1 entries (TableData::indexEntries()).
-    [[nodiscard]] QByteArray build(const std::vector<TableData::IndexEntry> &entries, int changeCount) const;
-    void setImage(QByteArray image) { m_image = std::move(image); }
+    // leafVersion: TableData::leafVersion() of the entries' table, remembered with the image.
+    [[nodiscard]] QByteArray build(const std::vector<TableData::IndexEntry> &entries, int changeCount,
+                                   quint64 leafVersion = 0) const;
+    // The current image with only the change count set, when it was built for entries of this
+    // leafVersion (nothing else of the index can differ then); nullopt otherwise.
+    [[nodiscard]] std::optional<QByteArray> reuse(quint64 leafVersion, int changeCount) const;
+    // Makes `image` (usually a result of build() or reuse()) the current one once it reached the file.
+    void setImage(QByteArray image);
     // The byte ranges (header, whole blocks) in which `next` differs from the current image.
     [[nodiscard]] std::vector<std::pair<qint64, QByteArray>> changes(const QByteArray &next) const;
     // Walks the tree from the root and lists where it disagrees with the .db chain entries.
@@ -49,6 +56,8 @@ private:
         int count;
     };
     PrimaryIndex() = default;
+    [[nodiscard]] QByteArray buildAll(const std::vector<TableData::IndexEntry> &entries,
+                                      int changeCount) const;
     // Writes entries[from, from + n) into index block `block` of `image`; returns their counts' sum.
     int writeBlock(QByteArray &image, int block, const std::vector<Entry> &entries, size_t from,
                    size_t n) const;
@@ -57,6 +66,9 @@ private:
     [[nodiscard]] int entrySize() const;
 
     QByteArray m_image;
+    quint64 m_leafVersion = 0;              // of the entries m_image holds; 0 = unknown
+    mutable QByteArray m_builtImage;        // the last result of build() or reuse()
+    mutable quint64 m_builtLeafVersion = 0; // and the entries it was made for
     int m_keyBytes = 0;
 };
 

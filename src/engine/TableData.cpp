@@ -5,6 +5,7 @@
 #include "engine/FieldCodec.h"
 #include "engine/FileSystem.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace engine {
@@ -20,6 +21,12 @@ constexpr int kMaxBlocks = 65535;
 }
 
 } // namespace
+
+quint64 TableData::nextLeafVersion()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 TableData::TableData(DbHeader header) : m_header(std::move(header)) {}
 
@@ -239,12 +246,14 @@ void TableData::setLinks(int block, int nextBlock, int prevBlock)
     bytes::putLe16(blockPtr(block) + 2, quint16(prevBlock));
     m_dirty.insert(block);
     m_orderValid = false;
+    touchLeaf();
 }
 
 void TableData::setCount(int block, int count)
 {
     bytes::putLe16(blockPtr(block) + 4, quint16(qint16((count - 1) * m_header.recordSize())));
     m_dirty.insert(block);
+    touchLeaf();
 }
 
 int TableData::capacity() const
@@ -283,6 +292,7 @@ void TableData::freeBlock(int block)
 void TableData::unlink(int block)
 {
     m_orderValid = false;
+    touchLeaf();
     const int p = prev(block);
     const int n = next(block);
     if (p != 0)
@@ -356,6 +366,7 @@ TableData::Location TableData::insertPosition(const QByteArray &bytes) const
 
 void TableData::moveRecords(int from, int fromSlot, int to, int toSlot, int n)
 {
+    touchLeaf();
     const int rs = m_header.recordSize();
     std::memmove(blockPtr(to) + kBlockHeader + qsizetype(toSlot) * rs,
                  blockPtr(from) + kBlockHeader + qsizetype(fromSlot) * rs, size_t(n) * size_t(rs));
@@ -413,8 +424,10 @@ void TableData::replace(RecordId id, const QByteArray &bytes)
 {
     const auto at = locate(id);
     Q_ASSERT(at);
-    std::memcpy(blockPtr(at->block) + kBlockHeader + qsizetype(at->slot) * m_header.recordSize(),
-                bytes.constData(), size_t(m_header.recordSize()));
+    char *target = blockPtr(at->block) + kBlockHeader + qsizetype(at->slot) * m_header.recordSize();
+    if (at->slot == 0 && std::memcmp(target, bytes.constData(), size_t(keyBytes())) != 0)
+        touchLeaf(); // the block's first key is an index entry
+    std::memcpy(target, bytes.constData(), size_t(m_header.recordSize()));
     m_dirty.insert(at->block);
 }
 

@@ -87,6 +87,9 @@ public:
 
     // One entry per chain block: the key of its first record, its number and record count.
     [[nodiscard]] std::vector<IndexEntry> indexEntries() const;
+    // Changes whenever indexEntries() may change (a block's count or first key, the chain);
+    // unique across all TableData objects of the process, never 0.
+    [[nodiscard]] quint64 leafVersion() const { return m_leafVersion; }
 
     // Writes the counters into the header bytes and returns the dirty data blocks.
     [[nodiscard]] std::vector<int> prepareWrite(quint32 unixTime);
@@ -119,6 +122,9 @@ private:
     std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
     QHash<RecordId, int> m_blockOf;
     std::set<int> m_dirty;
+    static quint64 nextLeafVersion();
+    void touchLeaf() { m_leafVersion = nextLeafVersion(); }
+    quint64 m_leafVersion = nextLeafVersion();
     // The data blocks in chain order, kept so that walking the table does not visit every block
     // header (one cache miss each) again; rebuilt after any link changed.
     [[nodiscard]] const std::vector<int> &order() const;

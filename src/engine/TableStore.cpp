@@ -529,7 +529,12 @@ void TableStore::finishWrite(Transaction &tx)
     tx.write(Journal::Db, 0, d.header().bytes());
     m_pendingIndex.clear();
     if (d.header().keyed() && m_index) {
-        m_pendingIndex = m_index->build(d.indexEntries(), d.header().changeCount1());
+        // A write that leaves every block's count and first key alone only changes the count.
+        const int changeCount = d.header().changeCount1();
+        if (auto same = m_index->reuse(d.leafVersion(), changeCount))
+            m_pendingIndex = std::move(*same);
+        else
+            m_pendingIndex = m_index->build(d.indexEntries(), changeCount, d.leafVersion());
         for (auto &[offset, bytes] : m_index->changes(m_pendingIndex))
             tx.write(Journal::Px, offset, bytes);
     }
