@@ -11,23 +11,15 @@
 // Targets: a post under 100 ms and a keystroke under 50 ms at 100 000 records, both within
 // 3 x their peers.
 
+#include "app/WindowServices.h"
 #include "engine/AddressFixture.h"
 
-#include "app/AppServices.h"
 #include "app/TTMFRIX.h"
-#include "calendar/Clock.h"
 #include "dataset/DBNavigator.h"
 #include "dataset/TableDataSet.h"
 #include "engine/Database.h"
-#include "platform/FakePrompts.h"
-#include "platform/FakeShell.h"
-#include "platform/FakeSound.h"
-#include "platform/FakeSpecialFolders.h"
-#include "platform/FakeTrayIcon.h"
-#include "platform/SettingsKey.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -38,36 +30,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool smoke()
-{
-    return qEnvironmentVariableIsSet("TERMELLO_BENCH_SMOKE");
-}
-
-void sizes(benchmark::internal::Benchmark *b)
-{
-    b->Arg(1000);
-    if (!smoke())
-        b->Arg(10000)->Arg(100000);
-    b->Unit(benchmark::kMillisecond);
-}
-
 // The real window with fakes for every service on a private copy of an address book, showing
 // the data page.
 struct Window {
-    explicit Window(int count) : data(bench::copyOfAddressBook(count))
+    explicit Window(int count) : data(bench::copyOfAddressBook(count)), fakes(data->path())
     {
-        services.prompts = &prompts;
-        services.shell = &shell;
-        services.sound = &sound;
-        services.trayIcon = &tray;
-        services.specialFolders = &folders;
-        services.clock = &clock;
-        services.settingsFile = dir.filePath(u"Termello_Rix.conf"_s);
-        services.programFolder = dir.path() + QDir::separator();
-        platform::SettingsKey key(services.settingsFile);
-        key.setText(u"DBPath"_s, data->path());
-        (void)key.save();
-        window = std::make_unique<TTMFRIX>(services);
+        window = std::make_unique<TTMFRIX>(fakes.services);
         window->show();
         window->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
         QCoreApplication::processEvents();
@@ -75,14 +43,7 @@ struct Window {
     }
 
     std::unique_ptr<QTemporaryDir> data;
-    QTemporaryDir dir;
-    platform::FakePrompts prompts;
-    platform::FakeShell shell;
-    platform::FakeSound sound;
-    platform::FakeTrayIcon tray;
-    platform::FakeSpecialFolders folders;
-    calendar::FixedClock clock{QDate(2026, 12, 13)};
-    AppServices services;
+    bench::WindowServices fakes;
     std::unique_ptr<TTMFRIX> window;
     dataset::TableDataSet *table = nullptr;
 };
@@ -104,7 +65,7 @@ void BM_PostWithResort(benchmark::State &state)
         navigator->click(dataset::DBNavigator::Button::Post);
         QCoreApplication::processEvents();
     }
-    if (!w.prompts.records().isEmpty() || w.table->isEditing())
+    if (!w.fakes.prompts.records().isEmpty() || w.table->isEditing())
         state.SkipWithError("the post did not go through silently");
 }
 
@@ -138,7 +99,7 @@ void BM_FilterKeystroke(benchmark::State &state)
         value->setText(++i % 2 ? u"Me"_s : u"M"_s);
         QCoreApplication::processEvents();
     }
-    if (!w.prompts.records().isEmpty() || !w.table->isFiltered())
+    if (!w.fakes.prompts.records().isEmpty() || !w.table->isFiltered())
         state.SkipWithError("the filter was not set silently");
 }
 
@@ -161,10 +122,10 @@ void BM_EngineFilter(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PostWithResort)->Apply(sizes);
-BENCHMARK(BM_EnginePostWithResort)->Apply(sizes);
-BENCHMARK(BM_FilterKeystroke)->Apply(sizes);
-BENCHMARK(BM_EngineFilter)->Apply(sizes);
+BENCHMARK(BM_PostWithResort)->Apply(bench::windowSizes);
+BENCHMARK(BM_EnginePostWithResort)->Apply(bench::windowSizes);
+BENCHMARK(BM_FilterKeystroke)->Apply(bench::windowSizes);
+BENCHMARK(BM_EngineFilter)->Apply(bench::windowSizes);
 
 int main(int argc, char **argv)
 {

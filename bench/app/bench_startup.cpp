@@ -6,24 +6,15 @@
 //  - EmptyWindow: creating and showing a main window with two empty pages.
 // The target is Startup < 3 x ReadTableFiles + EmptyWindow.
 
+#include "app/WindowServices.h"
 #include "engine/AddressFixture.h"
 
-#include "app/AppServices.h"
 #include "app/TTMFRIX.h"
-#include "calendar/Clock.h"
-#include "platform/FakePrompts.h"
-#include "platform/FakeShell.h"
-#include "platform/FakeSound.h"
-#include "platform/FakeSpecialFolders.h"
-#include "platform/FakeTrayIcon.h"
-#include "platform/SettingsKey.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,50 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool smoke()
-{
-    return qEnvironmentVariableIsSet("TERMELLO_BENCH_SMOKE");
-}
-
-void sizes(benchmark::internal::Benchmark *b)
-{
-    b->Arg(1000);
-    if (!smoke())
-        b->Arg(10000)->Arg(100000);
-    b->Unit(benchmark::kMillisecond);
-}
-
-// Fakes for every service and a settings file naming the data folder.
-struct Services {
-    explicit Services(const QString &dataFolder)
-    {
-        services.prompts = &prompts;
-        services.shell = &shell;
-        services.sound = &sound;
-        services.trayIcon = &tray;
-        services.specialFolders = &folders;
-        services.clock = &clock;
-        services.settingsFile = dir.filePath(u"Termello_Rix.conf"_s);
-        services.programFolder = dir.path() + QDir::separator();
-        platform::SettingsKey key(services.settingsFile);
-        key.setText(u"DBPath"_s, dataFolder);
-        (void)key.save();
-    }
-
-    QTemporaryDir dir;
-    platform::FakePrompts prompts;
-    platform::FakeShell shell;
-    platform::FakeSound sound;
-    platform::FakeTrayIcon tray;
-    platform::FakeSpecialFolders folders;
-    calendar::FixedClock clock{QDate(2026, 12, 13)};
-    AppServices services;
-};
-
 void BM_Startup(benchmark::State &state)
 {
     const QString folder = bench::addressBookFolder(int(state.range(0)));
-    Services s(folder);
+    bench::WindowServices s(folder);
     for (auto _ : state) {
         auto window = std::make_unique<TTMFRIX>(s.services);
         window->show();
@@ -126,8 +77,8 @@ void BM_EmptyWindow(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Startup)->Apply(sizes);
-BENCHMARK(BM_ReadTableFiles)->Apply(sizes);
+BENCHMARK(BM_Startup)->Apply(bench::windowSizes);
+BENCHMARK(BM_ReadTableFiles)->Apply(bench::windowSizes);
 BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

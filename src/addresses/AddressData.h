@@ -17,7 +17,7 @@ class TableDataSet;
 namespace engine {
 class Database;
 class TableCursor;
-}
+} // namespace engine
 namespace platform {
 class Prompts;
 }

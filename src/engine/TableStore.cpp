@@ -232,13 +232,13 @@ void TableStore::recoverHotJournal()
     (void)m_journal.recover(files(), m_db->identity());
 }
 
-void TableStore::reload()
+void TableStore::withSharedAccess(const std::function<void()> &read)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         {
             AccessGuard guard(*m_lock, false);
             if (!m_journal.hot()) {
-                loadAll();
+                read();
                 return;
             }
         }
@@ -246,6 +246,11 @@ void TableStore::reload()
     }
     throw Error(Error::Category::Locked,
                 QStringLiteral("%1: interrupted writes keep reappearing").arg(m_dbPath));
+}
+
+void TableStore::reload()
+{
+    withSharedAccess([this] { loadAll(); });
 }
 
 bool TableStore::headerChanged()
@@ -336,28 +341,19 @@ bool TableStore::usesMemoFile(TableData::Location at) const
 
 bool TableStore::needsMemoImage(TableData::Location at) const
 {
-    return m_mode == OpenMode::Shared && m_mb && !m_mb->loaded() && usesMemoFile(at);
+    return memoImageMissing() && usesMemoFile(at);
 }
 
 void TableStore::loadMemoImage()
 {
     // The copy must belong to the records in memory: read it under the shared access lock, after
     // making sure no other process changed the table since they were read.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        AccessGuard guard(*m_lock, false);
-        if (m_journal.hot()) {
-            guard.release();
-            recoverHotJournal();
-            continue;
-        }
+    withSharedAccess([this] {
         if (headerChanged())
             loadAll();
         if (m_mb)
             m_mb->load();
-        return;
-    }
-    throw Error(Error::Category::Locked,
-                QStringLiteral("%1: interrupted writes keep reappearing").arg(m_dbPath));
+    });
 }
 
 Record TableStore::read(RecordId id)
@@ -379,8 +375,7 @@ std::vector<Value> TableStore::column(const std::vector<RecordId> &ids, int fiel
 {
     refresh();
     checkFieldIndex(fieldIndex);
-    if (FieldCodec::isBlob(fields()[size_t(fieldIndex)].type) && m_mode == OpenMode::Shared && m_mb &&
-        !m_mb->loaded())
+    if (FieldCodec::isBlob(fields()[size_t(fieldIndex)].type) && memoImageMissing())
         loadMemoImage();
     std::vector<Value> values;
     values.reserve(ids.size());

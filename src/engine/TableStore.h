@@ -76,6 +76,8 @@ private:
     void openFiles();
     void loadAll();
     void reload();
+    // Runs read under the shared access lock once no interrupted write is left to undo.
+    void withSharedAccess(const std::function<void()> &read);
     void recoverHotJournal();
     [[nodiscard]] bool headerChanged();
     [[nodiscard]] Journal::Files files() const;
@@ -89,6 +91,11 @@ private:
     [[nodiscard]] Prepared prepare(const Record &record) const;
     [[nodiscard]] Value decode(TableData::Location at, int fieldIndex);
     [[nodiscard]] bool usesMemoFile(TableData::Location at) const;
+    // Shared mode reads blobs from the kept copy of the .mb, which must be loaded first.
+    [[nodiscard]] bool memoImageMissing() const
+    {
+        return m_mode == OpenMode::Shared && m_mb && !m_mb->loaded();
+    }
     [[nodiscard]] bool needsMemoImage(TableData::Location at) const;
     void loadMemoImage();
     void checkFieldIndex(int fieldIndex) const;
