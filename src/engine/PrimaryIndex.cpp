@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 
@@ -146,108 +148,303 @@ PrimaryIndex PrimaryIndex::createNew(const DbHeader &table, const QString &fileN
     return px;
 }
 
-void PrimaryIndex::setImage(QByteArray image)
-{
-    m_leafVersion = image.isSharedWith(m_builtImage) ? m_builtLeafVersion : 0;
-    m_image = std::move(image);
-}
-
-std::optional<QByteArray> PrimaryIndex::reuse(quint64 leafVersion, int changeCount) const
-{
-    if (m_leafVersion == 0 || leafVersion != m_leafVersion || m_image.size() <= off::ChangeCount)
-        return std::nullopt;
-    QByteArray image = m_image;
-    image[off::ChangeCount] = char(changeCount);
-    m_builtImage = image;
-    m_builtLeafVersion = leafVersion;
-    return image;
-}
-
-QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, int changeCount,
-                               quint64 leafVersion) const
-{
-    QByteArray image = buildAll(leaf, changeCount);
-    m_builtImage = image;
-    m_builtLeafVersion = leafVersion;
-    return image;
-}
-
-QByteArray PrimaryIndex::buildAll(const std::vector<TableData::IndexEntry> &leaf, int changeCount) const
-{
-    const int hs = headerSize();
-    const int bs = blockSize();
-    const int es = entrySize();
-    const size_t perBlock = size_t((bs - kBlockHeader) / es);
-    // Blocks per level, leaves first, up to a level of one block (the root).
-    std::vector<int> blocksPerLevel;
-    for (size_t entries = leaf.size(); entries > 0;) {
-        const size_t blocks = (entries + perBlock - 1) / perBlock;
-        blocksPerLevel.push_back(int(blocks));
-        if (blocks == 1)
-            break;
-        entries = blocks;
-    }
-    // Numbering from the root down: the root is block 1 and the leaves come last, so a new leaf
-    // block only appends. The chain follows the numbering, so readers that walk the chain (pxlib)
-    // meet the upper levels first.
-    std::vector<int> firstBlockOfLevel(blocksPerLevel.size());
+// The blocks of a packed tree over a number of leaf entries: per level, leaves first, up to a
+// level of one block (the root). Numbered from the root down: the root is block 1 and the leaves
+// come last, so a new leaf block only appends. The chain follows the numbering, so readers that
+// walk the chain (pxlib) meet the upper levels first.
+struct PrimaryIndex::Shape {
+    std::vector<int> blocks; // per level
+    std::vector<int> first;  // first block number of each level
     int total = 0;
-    for (size_t level = blocksPerLevel.size(); level-- > 0;) {
-        firstBlockOfLevel[level] = total + 1;
-        total += blocksPerLevel[level];
-    }
-    QByteArray image = m_image.left(hs);
-    image.resize(hs + qsizetype(total) * bs, '\0');
-    std::vector<Entry> entries;
-    entries.reserve(leaf.size());
-    for (const auto &e : leaf)
-        entries.push_back({e.key, e.block, e.count});
-    for (size_t level = 0; level < blocksPerLevel.size(); ++level) {
-        std::vector<Entry> parents;
-        for (int i = 0; i < blocksPerLevel[level]; ++i) {
-            const int block = firstBlockOfLevel[level] + i;
-            const size_t from = size_t(i) * perBlock;
-            const size_t n = qMin(perBlock, entries.size() - from);
-            parents.push_back({entries[from].key, block, writeBlock(image, block, entries, from, n)});
+
+    Shape(size_t leafEntries, size_t perBlock)
+    {
+        for (size_t entries = leafEntries; entries > 0;) {
+            const size_t n = (entries + perBlock - 1) / perBlock;
+            blocks.push_back(int(n));
+            if (n == 1)
+                break;
+            entries = n;
         }
-        entries = std::move(parents);
+        first.resize(blocks.size());
+        for (size_t level = blocks.size(); level-- > 0;) {
+            first[level] = total + 1;
+            total += blocks[level];
+        }
     }
-    for (int block = 1; block <= total; ++block) {
-        char *b = image.data() + hs + qsizetype(block - 1) * bs;
-        bytes::putLe16(b, quint16(block < total ? block + 1 : 0));
-        bytes::putLe16(b + 2, quint16(block - 1));
+    [[nodiscard]] int levels() const { return int(blocks.size()); }
+    // The same blocks but on the leaf level, so the numbering of what is there stays.
+    [[nodiscard]] bool growsOnlyLeaves(const Shape &before) const
+    {
+        return blocks.size() == before.blocks.size() &&
+               (blocks.empty() || std::equal(blocks.begin() + 1, blocks.end(), before.blocks.begin() + 1));
     }
-    char *p = image.data();
+};
+
+size_t PrimaryIndex::perBlock() const
+{
+    return size_t((blockSize() - kBlockHeader) / entrySize());
+}
+
+size_t PrimaryIndex::leafEntries() const
+{
     // every block but the root is one entry of the level above
-    bytes::putLe32(p + off::NumRecords, quint32(qint64(leaf.size()) + qMax(total - 1, 0)));
+    const int blocks = bytes::le16(m_image.constData() + off::FileBlocks);
+    return blocks == 0 ? 0 : size_t(bytes::le32(m_image.constData() + off::NumRecords)) - size_t(blocks - 1);
+}
+
+QByteArray PrimaryIndex::build(const std::vector<TableData::IndexEntry> &leaf, int changeCount) const
+{
+    return rebuild(leaf, changeCount).image;
+}
+
+PrimaryIndex::Update PrimaryIndex::update(const TableData &data, int changeCount) const
+{
+    if (auto patched = patch(data, changeCount))
+        return std::move(*patched);
+    Update u = rebuild(data.indexEntries(), changeCount);
+    u.writes = changes(u.image);
+    u.leafVersion = data.leafVersion();
+    return u;
+}
+
+void PrimaryIndex::adopt(Update u)
+{
+    if (u.incremental) {
+        m_image.resize(u.size, '\0');
+        std::memcpy(m_image.data(), u.header.constData(), size_t(u.header.size()));
+        for (const auto &[block, bytes] : u.blocks)
+            std::memcpy(m_image.data() + headerSize() + qsizetype(block - 1) * blockSize(), bytes.constData(),
+                        size_t(bytes.size()));
+        for (const auto &[block, entry] : u.moreLeaves) {
+            if (size_t(block) >= m_leafOf.size())
+                m_leafOf.resize(size_t(block) + 1, -1);
+            m_leafOf[size_t(block)] = entry;
+        }
+    } else {
+        m_image = std::move(u.image);
+        m_leafOf = std::move(u.leafOf);
+    }
+    m_sums = std::move(u.sums);
+    m_leafVersion = u.leafVersion;
+}
+
+void PrimaryIndex::setCounters(char *p, size_t leafEntries, int total, int levels, int changeCount) const
+{
+    bytes::putLe32(p + off::NumRecords, quint32(qint64(leafEntries) + qMax(total - 1, 0)));
     bytes::putLe16(p + off::UsedBlocks, quint16(total));
     bytes::putLe16(p + off::FileBlocks, quint16(total));
     bytes::putLe16(p + off::MaxBlocks, quint16(total));
     bytes::putLe16(p + off::FirstBlock, quint16(total > 0 ? 1 : 0));
     bytes::putLe16(p + off::LastBlock, quint16(total));
     bytes::putLe16(p + off::Root, 1);
-    p[off::Levels] = char(blocksPerLevel.size());
+    p[off::Levels] = char(levels);
     p[off::ChangeCount] = char(changeCount);
-    return image;
 }
 
-int PrimaryIndex::writeBlock(QByteArray &image, int block, const std::vector<Entry> &entries, size_t from,
-                             size_t n) const
+PrimaryIndex::Update PrimaryIndex::rebuild(const std::vector<TableData::IndexEntry> &leaf,
+                                           int changeCount) const
 {
-    char *p = image.data() + headerSize() + qsizetype(block - 1) * blockSize();
-    const int es = entrySize();
-    bytes::putLe16(p + 4, quint16(qint16((int(n) - 1) * es)));
-    int sum = 0;
+    const int hs = headerSize();
+    const int bs = blockSize();
+    const size_t n = perBlock();
+    const Shape shape(leaf.size(), n);
+    Update u;
+    u.image = m_image.left(hs);
+    u.image.resize(hs + qsizetype(shape.total) * bs, '\0');
+    u.sums.assign(size_t(shape.total) + 1, 0);
+    std::vector<Entry> entries;
+    entries.reserve(leaf.size());
+    for (size_t i = 0; i < leaf.size(); ++i) {
+        const auto &e = leaf[i];
+        entries.push_back({e.key, e.block, e.count});
+        if (size_t(e.block) >= u.leafOf.size())
+            u.leafOf.resize(size_t(e.block) + 1, -1);
+        u.leafOf[size_t(e.block)] = int(i);
+    }
+    for (size_t level = 0; level < shape.blocks.size(); ++level) {
+        std::vector<Entry> parents;
+        for (int i = 0; i < shape.blocks[level]; ++i) {
+            const int block = shape.first[level] + i;
+            const size_t from = size_t(i) * n;
+            char *p = u.image.data() + hs + qsizetype(block - 1) * bs;
+            u.sums[size_t(block)] = writeBlock(p, entries, from, qMin(n, entries.size() - from));
+            parents.push_back({entries[from].key, block, int(qMin<qint64>(u.sums[size_t(block)], INT_MAX))});
+        }
+        entries = std::move(parents);
+    }
+    for (int block = 1; block <= shape.total; ++block) {
+        char *b = u.image.data() + hs + qsizetype(block - 1) * bs;
+        bytes::putLe16(b, quint16(block < shape.total ? block + 1 : 0));
+        bytes::putLe16(b + 2, quint16(block - 1));
+    }
+    setCounters(u.image.data(), leaf.size(), shape.total, shape.levels(), changeCount);
+    return u;
+}
+
+void PrimaryIndex::writeEntry(char *block, int slot, QByteArrayView key, int target, qint64 count) const
+{
+    char *q = block + kBlockHeader + qsizetype(slot) * entrySize();
+    std::memcpy(q, key.constData(), size_t(m_keyBytes));
+    FieldCodec::encodeInt(q + m_keyBytes, 2, target);
+    FieldCodec::encodeInt(q + m_keyBytes + 2, 2, qMin<qint64>(count, 32767));
+    FieldCodec::encodeInt(q + m_keyBytes + 4, 2, 0);
+}
+
+qint64 PrimaryIndex::writeBlock(char *p, const std::vector<Entry> &entries, size_t from, size_t n) const
+{
+    bytes::putLe16(p + 4, quint16(qint16((int(n) - 1) * entrySize())));
+    qint64 sum = 0;
     for (size_t j = 0; j < n; ++j) {
         const Entry &e = entries[from + j];
-        char *q = p + kBlockHeader + qsizetype(j) * es;
-        std::memcpy(q, e.key.constData(), size_t(m_keyBytes));
-        FieldCodec::encodeInt(q + m_keyBytes, 2, e.block);
-        FieldCodec::encodeInt(q + m_keyBytes + 2, 2, qMin(e.count, 32767));
-        FieldCodec::encodeInt(q + m_keyBytes + 4, 2, 0);
+        writeEntry(p, int(j), e.key, e.block, e.count);
         sum += e.count;
     }
     return sum;
+}
+
+int PrimaryIndex::leafEntryOf(int block) const
+{
+    if (block < 1 || size_t(block) >= m_leafOf.size() || m_leafOf[size_t(block)] < 0)
+        return -1;
+    const int entry = m_leafOf[size_t(block)];
+    const size_t n = perBlock();
+    if (size_t(entry) >= leafEntries())
+        return -1;
+    const Shape shape(leafEntries(), n);
+    const char *q = m_image.constData() + headerSize() +
+                    qsizetype(shape.first[0] - 1 + int(size_t(entry) / n)) * blockSize() + kBlockHeader +
+                    qsizetype(size_t(entry) % n) * entrySize();
+    return FieldCodec::decodeInt(q + m_keyBytes, 2) == block ? entry : -1;
+}
+
+char *PrimaryIndex::patchedBlock(Update &u, int block) const
+{
+    auto it = u.blocks.find(block);
+    if (it == u.blocks.end()) {
+        const qsizetype at = headerSize() + qsizetype(block - 1) * blockSize();
+        it = u.blocks
+                 .emplace(block,
+                          at < m_image.size() ? m_image.mid(at, blockSize()) : QByteArray(blockSize(), '\0'))
+                 .first;
+    }
+    return it->second.data();
+}
+
+int PrimaryIndex::patchEntry(Update &u, const Shape &shape, size_t level, size_t index, const Entry &e) const
+{
+    const size_t n = perBlock();
+    const int block = shape.first[level] + int(index / n);
+    const int slot = int(index % n);
+    char *p = patchedBlock(u, block);
+    writeEntry(p, slot, e.key, e.block, e.count);
+    if (qint16(bytes::le16(p + 4)) < slot * entrySize())
+        bytes::putLe16(p + 4, quint16(qint16(slot * entrySize())));
+    return block;
+}
+
+void PrimaryIndex::patchParent(Update &u, const Shape &shape, size_t level, size_t index) const
+{
+    const int block = shape.first[level] + int(index);
+    const char *p = patchedBlock(u, block);
+    const int es = entrySize();
+    const int n = (qint16(bytes::le16(p + 4)) + es) / es;
+    qint64 sum = 0;
+    for (int j = 0; j < n; ++j) {
+        const char *q = p + kBlockHeader + qsizetype(j) * es;
+        sum += level == 0 ? FieldCodec::decodeInt(q + m_keyBytes + 2, 2)
+                          : u.sums[size_t(FieldCodec::decodeInt(q + m_keyBytes, 2))];
+    }
+    u.sums[size_t(block)] = sum;
+    if (level + 1 < shape.blocks.size()) {
+        const QByteArray key(p + kBlockHeader, m_keyBytes); // p may move when the parent is copied
+        (void)patchEntry(u, shape, level + 1, index, {key, block, int(qMin<qint64>(sum, INT_MAX))});
+    }
+}
+
+std::optional<PrimaryIndex::Update> PrimaryIndex::patch(const TableData &data, int changeCount) const
+{
+    const TableData::LeafDelta &delta = data.leafDelta();
+    if (m_leafVersion == 0 || delta.base != m_leafVersion || delta.relinked)
+        return std::nullopt;
+    const size_t n = perBlock();
+    const size_t before = leafEntries();
+    const Shape old(before, n);
+    const Shape shape(before + delta.appended.size(), n);
+    if (!shape.growsOnlyLeaves(old))
+        return std::nullopt;
+    Update u;
+    u.incremental = true;
+    u.leafVersion = data.leafVersion();
+    u.sums = m_sums;
+    u.sums.resize(size_t(shape.total) + 1, 0);
+    std::vector<std::set<size_t>> touched(shape.blocks.size()); // per level: blocks by index
+    for (size_t i = 0; i < delta.appended.size(); ++i) {
+        const auto e = data.indexEntry(delta.appended[i]);
+        const int block = patchEntry(u, shape, 0, before + i, {e.key, e.block, e.count});
+        touched[0].insert(size_t(block - shape.first[0]));
+        u.moreLeaves.emplace_back(e.block, int(before + i));
+    }
+    for (const int changed : delta.changed) {
+        if (std::find(delta.appended.begin(), delta.appended.end(), changed) != delta.appended.end())
+            continue;
+        const int entry = leafEntryOf(changed);
+        if (entry < 0)
+            return std::nullopt;
+        const auto e = data.indexEntry(changed);
+        const int block = patchEntry(u, shape, 0, size_t(entry), {e.key, e.block, e.count});
+        touched[0].insert(size_t(block - shape.first[0]));
+    }
+    for (size_t level = 0; level < touched.size(); ++level) {
+        for (const size_t index : touched[level]) {
+            patchParent(u, shape, level, index);
+            if (level + 1 < touched.size())
+                touched[level + 1].insert(index / n);
+        }
+    }
+    for (int block = qMax(old.total, 1); block <= shape.total && shape.total > old.total; ++block) {
+        char *p = patchedBlock(u, block);
+        bytes::putLe16(p, quint16(block < shape.total ? block + 1 : 0));
+        bytes::putLe16(p + 2, quint16(block - 1));
+    }
+    u.header = m_image.left(headerSize());
+    setCounters(u.header.data(), before + delta.appended.size(), shape.total, shape.levels(), changeCount);
+    u.size = headerSize() + qsizetype(shape.total) * blockSize();
+    u.writes = patchWrites(u);
+    return u;
+}
+
+namespace {
+
+// The range of `next` (placed at `at` in the file) that differs from `current`, if any.
+void addDifference(std::vector<std::pair<qint64, QByteArray>> &out, qint64 at, QByteArrayView current,
+                   const QByteArray &next)
+{
+    qsizetype from = 0;
+    qsizetype to = next.size();
+    if (current.size() == next.size()) {
+        while (from < to && current[from] == next[from])
+            ++from;
+        while (to > from && current[to - 1] == next[to - 1])
+            --to;
+    }
+    if (from < to)
+        out.emplace_back(at + from, next.mid(from, to - from));
+}
+
+} // namespace
+
+std::vector<std::pair<qint64, QByteArray>> PrimaryIndex::patchWrites(const Update &u) const
+{
+    std::vector<std::pair<qint64, QByteArray>> out;
+    addDifference(out, 0, QByteArrayView(m_image).first(headerSize()), u.header);
+    for (const auto &[block, bytes] : u.blocks) {
+        const qsizetype at = headerSize() + qsizetype(block - 1) * blockSize();
+        const QByteArrayView current =
+            at < m_image.size() ? QByteArrayView(m_image).sliced(at, blockSize()) : QByteArrayView();
+        addDifference(out, at, current, bytes);
+    }
+    return out;
 }
 
 std::vector<std::pair<qint64, QByteArray>> PrimaryIndex::changes(const QByteArray &next) const

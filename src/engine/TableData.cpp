@@ -253,7 +253,20 @@ void TableData::setCount(int block, int count)
 {
     bytes::putLe16(blockPtr(block) + 4, quint16(qint16((count - 1) * m_header.recordSize())));
     m_dirty.insert(block);
+    touchEntry(block);
+}
+
+void TableData::touchEntry(int block)
+{
     touchLeaf();
+    if (m_delta.changed.empty() || m_delta.changed.back() != block)
+        m_delta.changed.push_back(block);
+}
+
+void TableData::clearDirty()
+{
+    m_dirty.clear();
+    m_delta = LeafDelta{m_leafVersion, {}, {}, false};
 }
 
 int TableData::capacity() const
@@ -292,6 +305,7 @@ void TableData::freeBlock(int block)
 void TableData::unlink(int block)
 {
     m_orderValid = false;
+    m_delta.relinked = true;
     touchLeaf();
     const int p = prev(block);
     const int n = next(block);
@@ -308,7 +322,12 @@ void TableData::unlink(int block)
 void TableData::linkAfter(int block, int after)
 {
     // Appending to the chain keeps the known order valid; anything else rebuilds it.
-    const bool appending = m_orderValid && after != 0 && after == m_last;
+    const bool atEnd = after != 0 && after == m_last;
+    const bool appending = m_orderValid && atEnd;
+    if (atEnd)
+        m_delta.appended.push_back(block);
+    else
+        m_delta.relinked = true;
     relink(block, after);
     if (appending) {
         m_order.push_back(block);
@@ -366,6 +385,10 @@ TableData::Location TableData::insertPosition(const QByteArray &bytes) const
 
 void TableData::moveRecords(int from, int fromSlot, int to, int toSlot, int n)
 {
+    if (fromSlot == 0)
+        touchEntry(from);
+    if (toSlot == 0)
+        touchEntry(to);
     touchLeaf();
     const int rs = m_header.recordSize();
     std::memmove(blockPtr(to) + kBlockHeader + qsizetype(toSlot) * rs,
@@ -426,7 +449,7 @@ void TableData::replace(RecordId id, const QByteArray &bytes)
     Q_ASSERT(at);
     char *target = blockPtr(at->block) + kBlockHeader + qsizetype(at->slot) * m_header.recordSize();
     if (at->slot == 0 && std::memcmp(target, bytes.constData(), size_t(keyBytes())) != 0)
-        touchLeaf(); // the block's first key is an index entry
+        touchEntry(at->block); // the block's first key is an index entry
     std::memcpy(target, bytes.constData(), size_t(m_header.recordSize()));
     m_dirty.insert(at->block);
 }
@@ -487,15 +510,18 @@ std::vector<TableData::IndexEntry> TableData::indexEntries() const
 {
     std::vector<IndexEntry> entries;
     entries.reserve(size_t(m_used));
-    const int kb = keyBytes();
-    if (m_blankKey.size() != kb)
-        m_blankKey = QByteArray(kb, '\0');
-    for (const int b : order()) {
-        const int count = blockCount(b);
-        entries.push_back(
-            {QByteArrayView(count > 0 ? record({b, 0}) : m_blankKey.constData(), kb), b, count});
-    }
+    for (const int b : order())
+        entries.push_back(indexEntry(b));
     return entries;
+}
+
+TableData::IndexEntry TableData::indexEntry(int block) const
+{
+    const int kb = keyBytes();
+    const int count = blockCount(block);
+    if (count == 0 && m_blankKey.size() != kb)
+        m_blankKey = QByteArray(kb, '\0');
+    return {QByteArrayView(count > 0 ? record({block, 0}) : m_blankKey.constData(), kb), block, count};
 }
 
 std::vector<int> TableData::prepareWrite(quint32 unixTime)

@@ -87,14 +87,30 @@ public:
 
     // One entry per chain block: the key of its first record, its number and record count.
     [[nodiscard]] std::vector<IndexEntry> indexEntries() const;
+    // The entry of one data block (a blank key when it is empty).
+    [[nodiscard]] IndexEntry indexEntry(int block) const;
     // Changes whenever indexEntries() may change (a block's count or first key, the chain);
     // unique across all TableData objects of the process, never 0.
     [[nodiscard]] quint64 leafVersion() const { return m_leafVersion; }
 
+    // How indexEntries() changed since the last clearDirty(), so that an index can follow
+    // without walking the table: the entries were those of leafVersion() `base` then (0: not
+    // known, e.g. after loading); since then the entries of `changed` blocks may differ and
+    // `appended` blocks were linked at the end of the chain, in that order. `relinked` when the
+    // chain changed in any other way (blocks removed or linked in between).
+    struct LeafDelta {
+        quint64 base = 0;
+        std::vector<int> changed; // may repeat a block and name appended ones
+        std::vector<int> appended;
+        bool relinked = false;
+    };
+    [[nodiscard]] const LeafDelta &leafDelta() const { return m_delta; }
+
     // Writes the counters into the header bytes and returns the dirty data blocks.
     [[nodiscard]] std::vector<int> prepareWrite(quint32 unixTime);
     [[nodiscard]] QByteArray blockBytes(int block) const;
-    void clearDirty() { m_dirty.clear(); }
+    // Forgets the dirty blocks and starts a new leafDelta() at the current leafVersion().
+    void clearDirty();
 
 private:
     TableData() = default;
@@ -124,6 +140,9 @@ private:
     std::set<int> m_dirty;
     static quint64 nextLeafVersion();
     void touchLeaf() { m_leafVersion = nextLeafVersion(); }
+    // A block's index entry (first key or count) may have changed.
+    void touchEntry(int block);
+    LeafDelta m_delta;
     quint64 m_leafVersion = nextLeafVersion();
     // The data blocks in chain order, kept so that walking the table does not visit every block
     // header (one cache miss each) again; rebuilt after any link changed.

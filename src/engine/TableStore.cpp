@@ -522,15 +522,10 @@ void TableStore::finishWrite(Transaction &tx)
     for (const int block : d.prepareWrite(now()))
         tx.write(Journal::Db, d.header().blockOffset(block), d.blockBytes(block));
     tx.write(Journal::Db, 0, d.header().bytes());
-    m_pendingIndex.clear();
+    m_pendingIndex.reset();
     if (d.header().keyed() && m_index) {
-        // A write that leaves every block's count and first key alone only changes the count.
-        const int changeCount = d.header().changeCount1();
-        if (auto same = m_index->reuse(d.leafVersion(), changeCount))
-            m_pendingIndex = std::move(*same);
-        else
-            m_pendingIndex = m_index->build(d.indexEntries(), changeCount, d.leafVersion());
-        for (auto &[offset, bytes] : m_index->changes(m_pendingIndex))
+        m_pendingIndex = m_index->update(d, d.header().changeCount1());
+        for (const auto &[offset, bytes] : m_pendingIndex->writes)
             tx.write(Journal::Px, offset, bytes);
     }
 }
@@ -569,8 +564,8 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
         throw;
     }
     m_data->clearDirty();
-    if (m_index && !m_pendingIndex.isNull())
-        m_index->setImage(std::exchange(m_pendingIndex, {}));
+    if (m_index && m_pendingIndex)
+        m_index->adopt(std::move(*std::exchange(m_pendingIndex, std::nullopt)));
     m_seenHeader = m_data->header().bytes().left(DbHeader::kChangeWindow);
     ++m_changeCount;
 }

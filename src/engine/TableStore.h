@@ -118,7 +118,7 @@ private:
     std::optional<PrimaryIndex> m_index;
     MemoFile m_memo;
     QByteArray m_seenHeader;
-    QByteArray m_pendingIndex; // the .px image a write in progress puts on disk
+    std::optional<PrimaryIndex::Update> m_pendingIndex; // what a write in progress puts in the .px
     quint64 m_changeCount = 0;
     RecordId m_nextSyntheticId = 1;
     bool m_stale = false;
