@@ -116,6 +116,7 @@ private slots:
     void oracleWritesWhatItReads();
     void pxlibReadsOurAddressBook_data();
     void pxlibReadsOurAddressBook();
+    void pxlibReadsOurTwoLevelIndex_data();
     void pxlibReadsOurTwoLevelIndex();
     void weReadPxlibAddressBook();
     void pxlibReadsOurTypes();
@@ -287,14 +288,33 @@ void TestPxlibRoundtrip::pxlibReadsOurAddressBook()
     });
 }
 
+void TestPxlibRoundtrip::pxlibReadsOurTwoLevelIndex_data()
+{
+    QTest::addColumn<int>("written"); // in batches
+    QTest::addColumn<int>("added");   // then one per write
+    QTest::addColumn<int>("leafBlocks");
+    QTest::newRow("written in batches") << 2500 << 0 << 2;
+    // 408 data blocks fill two leaf blocks; the single writes append a third one
+    QTest::newRow("single inserts add a leaf block") << 3260 << 12 << 3;
+}
+
 // pxlib 0.6.8 cannot attach a two-level .px unless its root is block 1, so it reads the index
 // entries as records of the .px, and they must describe the .db it read along the chain.
 void TestPxlibRoundtrip::pxlibReadsOurTwoLevelIndex()
 {
     guarded([&] {
+        QFETCH(int, written);
+        QFETCH(int, added);
+        QFETCH(int, leafBlocks);
         const auto dir = testsupport::scratchDir(u"tst_pxlib_roundtrip"_s);
-        const int count = 2500;
-        const QString path = tools::writeAddressBook(dir->path(), count, 12);
+        const int count = written + added;
+        const QString path = tools::writeAddressBook(dir->path(), written, 12);
+        if (added > 0) {
+            auto table = engine::Table::open(path);
+            tools::AddressBookGenerator generator(13);
+            for (int i = 0; i < added; ++i)
+                (void)table->insert(generator.next());
+        }
         const auto index = testsupport::readIndexWithPxlib(testsupport::companionPath(path, u".px"_s));
         const auto table = testsupport::readWithPxlib(path);
         QCOMPARE(index.levels, 2);
@@ -315,6 +335,9 @@ void TestPxlibRoundtrip::pxlibReadsOurTwoLevelIndex()
         }
         QCOMPARE(rootTotal, count);
         QCOMPARE(leafTotal, count);
+        QCOMPARE(std::count_if(index.entries.begin(), index.entries.end(),
+                               [&](const auto &e) { return e.inBlock == index.root; }),
+                 leafBlocks);
         for (const auto &top : index.entries) {
             if (top.inBlock != index.root)
                 continue;
