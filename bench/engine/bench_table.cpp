@@ -1,7 +1,7 @@
 // The table engine against its peers, side by side in one run, on generated address books
 // of 1 000, 10 000 and 100 000 records (only 1 000 when TERMELLO_BENCH_SMOKE is set):
 //  - open and read every record: engine::Table vs pxlib reading the same file vs reading the
-//    files' bytes;
+//    files' bytes; opening alone beside them;
 //  - one durable update and one durable insert: engine::Table vs SQLite (synchronous=FULL,
 //    journal_mode=DELETE, a one-row transaction, same data);
 //  - resident memory after opening, as counters beside the size of the files.
@@ -56,6 +56,22 @@ void BM_OpenReadAll_Table(benchmark::State &state)
                 engine::Record record = table->read(id);
                 benchmark::DoNotOptimize(record);
             }
+        }
+        countRecords(state, count, bench::addressBookBytes(folder));
+    });
+}
+
+// Opening alone: the files read, checked and indexed in memory, no value decoded yet.
+void BM_Open_Table(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const int count = int(state.range(0));
+        const QString folder = bench::addressBookFolder(count);
+        const QString path = tools::kxAdressenPath(folder);
+        for (auto _ : state) {
+            const auto table = engine::Table::open(path);
+            if (table->recordCount() != count)
+                throw std::runtime_error("the table holds a different number of records");
         }
         countRecords(state, count, bench::addressBookBytes(folder));
     });
@@ -236,6 +252,7 @@ void registerAll(const std::vector<int> &sizes)
     // Memory first: later benchmarks leave freed heap behind that would hide the growth.
     add("BM_MemoryAfterOpen", BM_MemoryAfterOpen, benchmark::kMillisecond)->Iterations(1);
     add("BM_OpenReadAll_Table", BM_OpenReadAll_Table, benchmark::kMillisecond);
+    add("BM_Open_Table", BM_Open_Table, benchmark::kMillisecond);
     add("BM_OpenReadAll_Pxlib", BM_OpenReadAll_Pxlib, benchmark::kMillisecond);
     add("BM_OpenReadAll_RawBytes", BM_OpenReadAll_RawBytes, benchmark::kMillisecond);
     add("BM_DurableUpdate_Table", BM_DurableUpdate_Table, benchmark::kMicrosecond);

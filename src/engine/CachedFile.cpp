@@ -45,6 +45,15 @@ qint64 CachedFile::read(qint64 offset, char *buffer, qint64 len)
     return n;
 }
 
+QByteArrayView CachedFile::readView(qint64 offset, qint64 len, QByteArray &scratch)
+{
+    if (!m_loaded)
+        load();
+    if (offset >= 0 && len >= 0 && offset <= m_image.size() && len <= m_image.size() - offset)
+        return QByteArrayView(m_image.constData() + offset, qsizetype(len));
+    return File::readView(offset, len, scratch); // throws the usual error
+}
+
 void CachedFile::write(qint64 offset, const char *data, qint64 len)
 {
     try {

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] const QString &path() const override { return m_file->path(); }
     [[nodiscard]] qint64 size() override;
     qint64 read(qint64 offset, char *buffer, qint64 len) override;
+    [[nodiscard]] QByteArrayView readView(qint64 offset, qint64 len, QByteArray &scratch) override;
     void write(qint64 offset, const char *data, qint64 len) override;
     void truncate(qint64 size) override;
     void sync() override { m_file->sync(); }

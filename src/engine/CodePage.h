@@ -32,6 +32,7 @@ private:
     int m_number;
     QByteArray m_name;
     std::array<char16_t, 256> m_toUnicode{}; // every byte through QStringDecoder, once
+    bool m_asciiSame = false;                // bytes below 0x80 decode to themselves
 };
 
 } // namespace engine

@@ -44,6 +44,13 @@ public:
 
     // Convenience: reads exactly len bytes or throws Error(Corrupt) naming the file ("cut short").
     [[nodiscard]] QByteArray readExactly(qint64 offset, qint64 len);
+    // Like readExactly, as a view: into a copy of the file this object holds in memory (valid
+    // until the next write to or reload of it), or else into `scratch`, which it overwrites.
+    [[nodiscard]] virtual QByteArrayView readView(qint64 offset, qint64 len, QByteArray &scratch)
+    {
+        scratch = readExactly(offset, len);
+        return scratch;
+    }
     void write(qint64 offset, const QByteArray &data) { write(offset, data.constData(), data.size()); }
 };
 

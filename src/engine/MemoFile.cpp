@@ -103,13 +103,13 @@ bool MemoFile::usesMemoFile(const char *field, int leader)
     return t.length > quint32(leader) && t.length != 0;
 }
 
-QByteArray MemoFile::read(File *file, const char *field, int leader, FieldType type) const
+QByteArrayView MemoFile::view(File *file, const char *field, int leader, FieldType type, QByteArray &scratch) const
 {
     const Trailer t = trailerOf(field, leader);
     if (t.length == 0)
         return {};
     if (t.length <= quint32(leader))
-        return QByteArray(field, qsizetype(t.length));
+        return QByteArrayView(field, qsizetype(t.length));
     if (!file)
         corrupt(QStringLiteral("memo file missing"));
     const qint64 size = file->size();
@@ -119,9 +119,10 @@ QByteArray MemoFile::read(File *file, const char *field, int leader, FieldType t
         corrupt(QStringLiteral("blob pointer 0x%1 outside the file (%2 bytes)").arg(offset, 0, 16).arg(size));
     if (qint64(t.length) > size)
         corrupt(QStringLiteral("blob length %1 larger than the file").arg(t.length));
-    QByteArray data;
+    QByteArrayView data;
     if (index == kSingleBlob) {
-        const QByteArray head = file->readExactly(offset, kLargeHeader);
+        QByteArray headScratch;
+        const QByteArrayView head = file->readView(offset, kLargeHeader, headScratch);
         const int chunks = bytes::le16(head.constData() + 1);
         if (uchar(head[0]) != 2)
             corrupt(QStringLiteral("block at 0x%1 has type %2, expected a single-blob block")
@@ -135,9 +136,9 @@ QByteArray MemoFile::read(File *file, const char *field, int leader, FieldType t
         if (qint64(chunks) * kChunk < qint64(t.length) + kLargeHeader ||
             offset + qint64(chunks) * kChunk > size)
             corrupt(QStringLiteral("block at 0x%1 is too short for its blob").arg(offset, 0, 16));
-        data = file->readExactly(offset + kLargeHeader, t.length);
+        data = file->readView(offset + kLargeHeader, t.length, scratch);
     } else if (index < kSlots) {
-        const QByteArray block = file->readExactly(offset, kChunk);
+        const QByteArrayView block = file->readView(offset, kChunk, scratch);
         if (uchar(block[0]) != 3)
             corrupt(QStringLiteral("block at 0x%1 has type %2, expected a sub-allocated block")
                         .arg(offset, 0, 16)
@@ -150,13 +151,19 @@ QByteArray MemoFile::read(File *file, const char *field, int leader, FieldType t
                         .arg(index)
                         .arg(offset, 0, 16)
                         .arg(t.length));
-        data = block.mid(qsizetype(s.unit) * kUnit, len);
+        data = block.sliced(qsizetype(s.unit) * kUnit, len);
     } else {
         corrupt(QStringLiteral("blob slot index %1 out of range").arg(index));
     }
     if (type == FieldType::Graphic && data.size() >= kGraphicPrefix)
-        data.remove(0, kGraphicPrefix);
+        data = data.sliced(kGraphicPrefix);
     return data;
+}
+
+QByteArray MemoFile::read(File *file, const char *field, int leader, FieldType type) const
+{
+    QByteArray scratch;
+    return view(file, field, leader, type, scratch).toByteArray();
 }
 
 void MemoFile::forget()

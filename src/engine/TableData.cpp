@@ -65,6 +65,8 @@ void TableData::loadChain(const QString &name, qint64 dataBytes, RecordId &nextI
     const int rs = m_header.recordSize();
     const int cap = capacity();
     std::vector<bool> inChain(size_t(m_fileBlocks) + 1, false);
+    // The header's count is only a hint; the blocks present bound what it may reserve.
+    m_blockOf.reserve(qsizetype(qMin<qint64>(m_header.numRecords(), qint64(m_fileBlocks) * cap)));
     int block = m_header.firstBlock();
     int previous = 0;
     if (block != 0 && m_fileBlocks == 0)
@@ -97,15 +99,18 @@ void TableData::loadChain(const QString &name, qint64 dataBytes, RecordId &nextI
                               .arg(block)
                               .arg(prev(block))
                               .arg(previous);
+        auto &blockIds = m_ids[size_t(block - 1)];
+        blockIds.reserve(size_t(count));
         for (int slot = 0; slot < count; ++slot) {
             const RecordId id = idIsKey() ? keyId(record({block, slot})) : nextId++;
-            if (idIsKey() && (id <= 0 || m_blockOf.contains(id)))
+            const qsizetype known = m_blockOf.size();
+            m_blockOf.insert(id, block);
+            if (idIsKey() && (id <= 0 || m_blockOf.size() == known))
                 corrupt(name, QStringLiteral("block %1 record %2: key %3 is blank or repeated")
                                   .arg(block)
                                   .arg(slot + 1)
                                   .arg(id));
-            m_ids[size_t(block - 1)].push_back(id);
-            m_blockOf.insert(id, block);
+            blockIds.push_back(id);
             m_maxId = qMax(m_maxId, id);
         }
         m_count += count;
@@ -198,17 +203,37 @@ const std::vector<int> &TableData::order() const
     return m_order;
 }
 
+std::optional<TableData::Location> TableData::findIn(int block, RecordId id) const
+{
+    if (block < 1 || size_t(block) > m_ids.size())
+        return std::nullopt;
+    const auto &ids = m_ids[size_t(block - 1)];
+    for (size_t slot = 0; slot < ids.size(); ++slot) {
+        if (ids[slot] == id)
+            return Location{block, int(slot)};
+    }
+    return std::nullopt;
+}
+
 std::optional<TableData::Location> TableData::locate(RecordId id) const
 {
+    // Reads in table order find their record in the block of the previous one or in the block
+    // after it; only a jump costs a lookup (and a cache miss) in the hash.
+    if (auto at = findIn(m_lastFound, id))
+        return at;
+    if (m_lastFound >= 1 && m_lastFound <= m_fileBlocks) {
+        if (auto at = findIn(next(m_lastFound), id)) {
+            m_lastFound = at->block;
+            return at;
+        }
+    }
     const auto it = m_blockOf.constFind(id);
     if (it == m_blockOf.constEnd())
         return std::nullopt;
-    const auto &ids = m_ids[size_t(*it - 1)];
-    for (size_t slot = 0; slot < ids.size(); ++slot) {
-        if (ids[slot] == id)
-            return Location{*it, int(slot)};
-    }
-    return std::nullopt;
+    auto at = findIn(*it, id);
+    if (at)
+        m_lastFound = at->block;
+    return at;
 }
 
 const char *TableData::record(Location at) const

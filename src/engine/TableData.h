@@ -117,6 +117,8 @@ private:
     void loadChain(const QString &name, qint64 dataBytes, RecordId &nextId);
     void loadFreeList(const QString &name, const std::vector<bool> &inChain);
     [[nodiscard]] RecordId keyId(const char *record) const;
+    // The record's place when it is in `block` (any number; out of range finds nothing).
+    [[nodiscard]] std::optional<Location> findIn(int block, RecordId id) const;
 
     [[nodiscard]] char *blockPtr(int block);
     [[nodiscard]] const char *blockPtr(int block) const;
@@ -137,6 +139,7 @@ private:
     QByteArray m_blocks;                      // data blocks 1..fileBlocks, contiguous
     std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
     QHash<RecordId, int> m_blockOf;
+    mutable int m_lastFound = 0; // block of the last record located (a hint, checked before use)
     std::set<int> m_dirty;
     static quint64 nextLeafVersion();
     void touchLeaf() { m_leafVersion = nextLeafVersion(); }

@@ -32,40 +32,14 @@ Value TableSnapshot::value(Row row, int field)
         return (*m_columns[size_t(field)])[row];
     if (isIdField(field))
         return m_ids[row];
-    const Record &values = record(row);
-    return size_t(field) < values.size() ? values[size_t(field)] : Value();
-}
-
-const Record &TableSnapshot::record(Row row)
-{
-    constexpr size_t kCachedRecords = 1024;
-    if (m_lastRecord && m_lastRow == row) // the fields of one row are usually read together
-        return *m_lastRecord;
-    if (const auto it = m_records.find(row); it != m_records.end()) {
-        m_lastRow = row;
-        m_lastRecord = &it->second;
-        return it->second;
-    }
-    Record values;
+    // Straight from the source: decoding one field costs less than keeping whole records.
     try {
-        values = m_source->read(m_ids[row]);
+        return m_source->value(m_ids[row], field);
     } catch (const Error &e) {
         if (e.category() != Error::Category::NotFound)
             throw;
-        // removed by another process: reads as blank values
+        return {}; // removed by another process, or a field the layout does not have (any more)
     }
-    if (m_recordOrder.size() < kCachedRecords) {
-        m_recordOrder.push_back(row);
-    } else { // replace the oldest
-        if (m_lastRecord && m_lastRow == m_recordOrder[m_nextEviction])
-            m_lastRecord = nullptr;
-        m_records.erase(m_recordOrder[m_nextEviction]);
-        m_recordOrder[m_nextEviction] = row;
-        m_nextEviction = (m_nextEviction + 1) % kCachedRecords;
-    }
-    m_lastRow = row;
-    m_lastRecord = &m_records.emplace(row, std::move(values)).first->second;
-    return *m_lastRecord;
 }
 
 const TableSnapshot::TextView &TableSnapshot::exactView(int field)

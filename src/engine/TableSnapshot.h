@@ -27,8 +27,7 @@ public:
 
     // Every row's value of one field (read on first use). Precondition: 0 <= field < fields().
     [[nodiscard]] const std::vector<Value> &column(int field);
-    // One value: from the column when it is read already, else from the record, which is read
-    // whole from the source and kept among the last few records read.
+    // One value: from the column when it is read already, else from the source.
     [[nodiscard]] Value value(Row row, int field);
     // Row of a record id; nullopt when the record is not in the snapshot.
     [[nodiscard]] std::optional<Row> rowOf(RecordId id);
@@ -50,15 +49,8 @@ private:
     // An Autoinc key field reads as the record id without asking the source.
     [[nodiscard]] bool isIdField(int field) const { return field == m_idField; }
 
-    [[nodiscard]] const Record &record(Row row);
-
     RowSource *m_source;
     int m_idField = -1;
-    std::unordered_map<Row, Record> m_records; // the last records read, by row
-    std::vector<Row> m_recordOrder;            // their rows, oldest first from m_nextEviction
-    size_t m_nextEviction = 0;
-    const Record *m_lastRecord = nullptr; // the record of m_lastRow, read last
-    Row m_lastRow = 0;
     quint64 m_changeCount;
     std::vector<RecordId> m_ids;
     std::vector<std::optional<std::vector<Value>>> m_columns;

@@ -312,12 +312,15 @@ Value TableStore::decode(TableData::Location at, int fieldIndex)
         if (!FieldCodec::isBlob(f.type))
             return FieldCodec::decode(f, record + m_data->header().fieldOffsets()[size_t(fieldIndex)],
                                       m_data->header().codePage());
-        const QByteArray data = blobBytes(record, fieldIndex);
+        QByteArray scratch;
+        const QByteArrayView data =
+            m_memo.view(m_mb.get(), record + m_data->header().fieldOffsets()[size_t(fieldIndex)], f.size,
+                        f.type, scratch);
         if (data.isEmpty())
             return {};
         if (f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
             return m_data->header().codePage().decode(data);
-        return data;
+        return data.toByteArray();
     } catch (const Error &e) {
         throw Error(e.category(), QStringLiteral("%1: block %2 record %3: %4")
                                       .arg(m_dbPath)
