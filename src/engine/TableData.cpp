@@ -116,10 +116,12 @@ void TableData::loadChain(const QString &name, qint64 dataBytes, RecordId &nextI
         m_count += count;
         ++m_used;
         m_last = block;
+        m_order.push_back(block);
         previous = block;
         block = next(block);
     }
     m_first = m_header.firstBlock();
+    m_orderValid = true; // walking the chain again costs a cache miss per block
     if (m_last != m_header.lastBlock())
         m_problems << QStringLiteral("%1: header names block %2 as last, the chain ends at %3")
                           .arg(name)
@@ -534,16 +536,29 @@ bool TableData::adoptIds(const std::vector<RecordId> &ids)
 std::vector<TableData::IndexEntry> TableData::indexEntries() const
 {
     std::vector<IndexEntry> entries;
-    entries.reserve(size_t(m_used));
-    for (const int b : order())
-        entries.push_back(indexEntry(b));
+    const auto &blocks = order();
+    entries.reserve(blocks.size());
+    if (idIsKey())
+        m_keys.resize(qsizetype(blocks.size()) * 4);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        entries.push_back(entryOf(blocks[i], idIsKey() ? m_keys.data() + 4 * i : nullptr));
     return entries;
 }
 
 TableData::IndexEntry TableData::indexEntry(int block) const
 {
-    const int kb = keyBytes();
+    return entryOf(block, m_oneKey.data());
+}
+
+TableData::IndexEntry TableData::entryOf(int block, char *idKey) const
+{
     const int count = blockCount(block);
+    if (count > 0 && idIsKey()) {
+        // The key is the id: no need to touch the block (a cache miss per block in a walk).
+        FieldCodec::encodeInt(idKey, 4, m_ids[size_t(block - 1)].front());
+        return {QByteArrayView(idKey, 4), block, count};
+    }
+    const int kb = keyBytes();
     if (count == 0 && m_blankKey.size() != kb)
         m_blankKey = QByteArray(kb, '\0');
     return {QByteArrayView(count > 0 ? record({block, 0}) : m_blankKey.constData(), kb), block, count};

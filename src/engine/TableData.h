@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <set>
 #include <vector>
@@ -32,7 +33,8 @@ public:
         int block = 0;
         int slot = 0;
     };
-    // key points into the records (or a blank key) of this TableData: valid until it changes.
+    // key points into this TableData (its records, a blank key or a copy of the key): valid
+    // until it changes or, for indexEntry(), until the next call.
     struct IndexEntry {
         QByteArrayView key;
         int block = 0;
@@ -154,6 +156,10 @@ private:
     mutable std::vector<int> m_order;
     mutable bool m_orderValid = false;
     mutable QByteArray m_blankKey; // the key of an empty block
+    // Keys of tables whose id is the key, made from the ids for indexEntries() / indexEntry().
+    mutable QByteArray m_keys;
+    mutable std::array<char, 4> m_oneKey{};
+    [[nodiscard]] IndexEntry entryOf(int block, char *idKey) const;
     QStringList m_problems;
     qint64 m_count = 0;
     int m_first = 0;

@@ -140,6 +140,7 @@ private slots:
     void writeKeepsTheBuiltImage_data();
     void writeKeepsTheBuiltImage();
     void firstWriteAfterOpeningBuildsWhole();
+    void autoincKeysComeFromTheIds();
 };
 
 void TestEngineIndex::writeKeepsTheBuiltImage_data()
@@ -222,6 +223,28 @@ void TestEngineIndex::firstWriteAfterOpeningBuildsWhole()
     table.data().clearDirty();
     table.apply({Op::Insert, {1020}});
     QVERIFY(!table.write());
+}
+
+// A table keyed on its Autoinc field gives the entries' keys from the ids, without reading the
+// blocks; they must be the bytes of each block's first record all the same.
+void TestEngineIndex::autoincKeysComeFromTheIds()
+{
+    TableData d(engine::DbHeader::createNew(
+        {{u"Nr"_s, FieldType::AutoInc, 4}, {u"Name"_s, FieldType::Alpha, 200}}, 1, 1, u"auto.db"_s));
+    for (const int id : {7, 300, 70000, 2147483647, 1, 2, 3, 4, 5, 6, 8, 9, 10}) {
+        QByteArray bytes(d.header().recordSize(), '\0');
+        engine::FieldCodec::encodeInt(bytes.data(), 4, id);
+        d.insert(bytes, id);
+    }
+    d.remove(1); // the first block now starts with another record
+    const auto entries = d.indexEntries();
+    QCOMPARE(entries.size(), d.chain().size());
+    for (const auto &e : entries) {
+        QVERIFY(e.count > 0);
+        const QByteArrayView first(d.record({e.block, 0}), 4);
+        QCOMPARE(e.key.toByteArray().toHex(), first.toByteArray().toHex());
+        QCOMPARE(d.indexEntry(e.block).key.toByteArray().toHex(), first.toByteArray().toHex());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEngineIndex)
