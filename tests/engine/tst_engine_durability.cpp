@@ -59,16 +59,25 @@ struct Outcome {
     int steps = 0;
 };
 
+// A write made through the same table object before the one under test, so that this one
+// patches the index the first one built instead of building it anew.
+void warmUp(Table &t, bool warm)
+{
+    if (warm)
+        (void)t.insert(addressRecord(99));
+}
+
 // Runs the operation once without faults to learn its result and how many disk steps it takes.
-Outcome referenceRun(const Operation &op)
+Outcome referenceRun(const Operation &op, bool warm)
 {
     Outcome o;
     MemoryFileSystem mem;
     setUp(mem);
-    o.before = dump(mem);
     FaultyFileSystem faulty(mem);
     {
         auto t = Table::open(faulty, kPath);
+        warmUp(*t, warm);
+        o.before = dump(mem);
         faulty.arm(FaultyFileSystem::Mode::Off, -1);
         op(*t);
         o.steps = faulty.steps();
@@ -87,6 +96,7 @@ private slots:
     void everyStep_data()
     {
         QTest::addColumn<Operation>("op");
+        QTest::addColumn<bool>("warm");
         QTest::addColumn<int>("fault");
         const std::vector<std::pair<const char *, Operation>> ops{
             {"insert", [](Table &t) { (void)t.insert(addressRecord(100)); }},
@@ -104,18 +114,27 @@ private slots:
                  t.addFields({{u"Extra"_qs, FieldType::Alpha, 12}});
              }},
         };
+        const std::vector<const char *> afterAWrite{"insert", "insert batch", "remove block head",
+                                                    "update text"};
         for (const auto &[name, op] : ops) {
-            QTest::addRow("%s, failing step", name) << op << int(Fault::Fail);
-            QTest::addRow("%s, killed", name) << op << int(Fault::Kill);
-            QTest::addRow("%s, power cut", name) << op << int(Fault::PowerCut);
+            for (const bool warm : {false, true}) {
+                if (warm && std::find(afterAWrite.begin(), afterAWrite.end(), QByteArrayView(name)) ==
+                                afterAWrite.end())
+                    continue;
+                const char *when = warm ? " after a write" : "";
+                QTest::addRow("%s%s, failing step", name, when) << op << warm << int(Fault::Fail);
+                QTest::addRow("%s%s, killed", name, when) << op << warm << int(Fault::Kill);
+                QTest::addRow("%s%s, power cut", name, when) << op << warm << int(Fault::PowerCut);
+            }
         }
     }
 
     void everyStep()
     {
         QFETCH(Operation, op);
+        QFETCH(bool, warm);
         QFETCH(int, fault);
-        const Outcome ref = referenceRun(op);
+        const Outcome ref = referenceRun(op, warm);
         QVERIFY(ref.before != ref.after);
         QVERIFY(ref.steps > 4);
         for (int step = 0; step < ref.steps; ++step) {
@@ -124,6 +143,7 @@ private slots:
             FaultyFileSystem faulty(mem);
             {
                 auto t = Table::open(faulty, kPath);
+                warmUp(*t, warm);
                 faulty.arm(fault == int(Fault::Fail) ? FaultyFileSystem::Mode::Fail
                                                      : FaultyFileSystem::Mode::Crash,
                            step);
