@@ -102,8 +102,7 @@ void CursorProvider::remove(qint64 row)
 
 void CursorProvider::setFilter(const QString &text, bool enabled)
 {
-    m_cursor->setFilter(text); // checks the text first; a refused text changes nothing
-    m_cursor->setFiltered(enabled);
+    m_cursor->setFilter(text, enabled); // checks the text first; a refused text changes nothing
     seen();
 }
 

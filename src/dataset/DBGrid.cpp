@@ -1,5 +1,6 @@
 #include "dataset/DBGrid.h"
 
+#include "dataset/DBGridDelegate.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 #include "dataset/DataSource.h"
@@ -15,6 +16,7 @@ namespace dataset {
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new DBGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -234,11 +234,17 @@ bool Cursor::locate(const QString &field, const Value &value)
 
 void Cursor::setFilter(const QString &text)
 {
+    setFilter(text, m_filtered);
+}
+
+void Cursor::setFilter(const QString &text, bool on)
+{
     std::optional<FilterExpression> filter;
     if (!text.trimmed().isEmpty())
         filter.emplace(text, m_fields);
     m_filter = std::move(filter);
     m_filterText = text;
+    m_filtered = on;
     m_stale = true;
     first();
 }

@@ -65,6 +65,8 @@ public:
     void setFilter(const QString &text);
     [[nodiscard]] const QString &filter() const { return m_filterText; }
     void setFiltered(bool on);
+    // Both at once, with one pass over the rows; the text is checked first as by setFilter.
+    void setFilter(const QString &text, bool on);
     [[nodiscard]] bool isFiltered() const { return m_filtered; }
 
     // Live cursors write through to the table; the others throw Error(Unsupported).

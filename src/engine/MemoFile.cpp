@@ -103,7 +103,8 @@ bool MemoFile::usesMemoFile(const char *field, int leader)
     return t.length > quint32(leader) && t.length != 0;
 }
 
-QByteArrayView MemoFile::view(File *file, const char *field, int leader, FieldType type, QByteArray &scratch) const
+QByteArrayView MemoFile::view(File *file, const char *field, int leader, FieldType type,
+                              QByteArray &scratch) const
 {
     const Trailer t = trailerOf(field, leader);
     if (t.length == 0)

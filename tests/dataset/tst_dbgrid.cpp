@@ -231,6 +231,41 @@ private slots:
         QCOMPARE(model->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
     }
 
+    // What the grid paints: the current row in the highlight colour, a column's own colour
+    // behind its cells, the text, and a long text cut off at its cell's edge instead of running
+    // into the neighbouring (empty) cell.
+    void paintsCells()
+    {
+        build({u"Berg"_s, u"WWWWWWWWWW"_s, u"Fink"_s});
+        DBGridColumn name{u"Name"_s};
+        name.width = 30;
+        name.color = QColor(0x80, 0xFF, 0xFF);
+        DBGridColumn empty{u"Note"_s};
+        empty.width = 80;
+        m_grid->setColumns({name, empty});
+        m_ds->open();
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        const QImage image = m_grid->viewport()->grab().toImage();
+        const auto rectOf = [this](int row, int column) {
+            return m_grid->visualRect(m_grid->model()->index(row, column));
+        };
+        const QColor highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+        QCOMPARE(image.pixelColor(rectOf(0, 1).topLeft() + QPoint(2, 2)), highlight);
+        QCOMPARE(image.pixelColor(rectOf(2, 0).topLeft() + QPoint(1, 1)), QColor(0x80, 0xFF, 0xFF));
+
+        const auto inkIn = [&image](const QRect &rect, const QColor &background) {
+            int ink = 0;
+            for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+                for (int x = rect.left() + 1; x < rect.right(); ++x)
+                    ink += image.pixelColor(x, y) != background;
+            return ink;
+        };
+        QVERIFY(inkIn(rectOf(1, 0), QColor(0x80, 0xFF, 0xFF)) > 0); // the long name is drawn ...
+        const QColor base = m_grid->palette().color(QPalette::Active, QPalette::Base);
+        QCOMPARE(inkIn(rectOf(1, 1), base), 0); // ... and stops at its cell
+    }
+
     // Dragging a column moves it in columns(); positions and widths follow.
     void draggedColumnMoves()
     {
