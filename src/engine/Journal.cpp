@@ -17,19 +17,25 @@ constexpr int kFixedHeader = 8 + 4 + 8 + 4 + 4 + 3 * 8;
 constexpr int kEntryHead = 1 + 8 + 4;
 constexpr int kMaxIdentity = 64;
 
-const std::array<quint32, 256> &crcTable()
+// CRC-32 (IEEE, reflected) tables for eight bytes at a time: table k gives the effect of a byte
+// followed by k zero bytes.
+const std::array<std::array<quint32, 256>, 8> &crcTables()
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    static const auto tables = [] {
+        std::array<std::array<quint32, 256>, 8> t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (size_t k = 1; k < t.size(); ++k) {
+            for (size_t i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 struct Parsed {
@@ -107,10 +113,18 @@ bool Journal::hot() const
 
 quint32 Journal::crc32(QByteArrayView data, quint32 crc)
 {
-    const auto &table = crcTable();
+    const auto &t = crcTables();
     crc = ~crc;
-    for (const char c : data)
-        crc = table[(crc ^ uchar(c)) & 0xFF] ^ (crc >> 8);
+    const char *p = data.data();
+    qsizetype n = data.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        const quint32 lo = bytes::le32(p) ^ crc;
+        const quint32 hi = bytes::le32(p + 4);
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; n > 0; ++p, --n)
+        crc = t[0][(crc ^ uchar(*p)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

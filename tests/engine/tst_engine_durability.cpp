@@ -197,6 +197,29 @@ private slots:
         }
     }
 
+    void journalChecksum_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<quint32>("crc"); // the common CRC-32 (zlib, PNG) of data
+        QByteArray counting(1000, '\0');
+        for (int i = 0; i < counting.size(); ++i)
+            counting[i] = char((i * 7 + 3) & 0xFF);
+        QTest::newRow("empty") << QByteArray() << 0u;
+        QTest::newRow("check value") << QByteArray("123456789") << 0xCBF43926u;
+        QTest::newRow("sentence") << QByteArray("The quick brown fox jumps over the lazy dog") << 0x414FA339u;
+        QTest::newRow("1000 bytes") << counting << 0x17BC2A46u;
+    }
+
+    // Journals written by earlier versions must still verify, and a checksum may be continued.
+    void journalChecksum()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(quint32, crc);
+        QCOMPARE(Journal::crc32(data), crc);
+        for (qsizetype cut = 0; cut <= qMin<qsizetype>(data.size(), 17); ++cut)
+            QCOMPARE(Journal::crc32(QByteArrayView(data).sliced(cut), Journal::crc32(data.left(cut))), crc);
+    }
+
     void strayJournals_data()
     {
         QTest::addColumn<QByteArray>("journal");
