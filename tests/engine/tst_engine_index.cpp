@@ -163,6 +163,8 @@ void TestEngineIndex::writeKeepsTheBuiltImage_data()
     row("append into the last block's room", 5, Op::Insert, {60}, true, 1);
     row("append in the last block before its last record", 6, Op::Insert, {55}, true, 1);
     row("append a data block", 8, Op::Insert, {90}, true, 1);
+    row("split the full last block", 8, Op::Insert, {75}, true, 1);
+    row("split the full last block into a new leaf block", full2, Op::Insert, {10 * full2 - 5}, true, 2);
     row("append a data block that needs a new leaf block", full2, Op::Insert, {10 * full2 + 10}, true, 2);
     row("append a data block under three levels", level3 + 1, Op::Insert, {10 * level3 + 20}, true, 3);
     row("many appends in one write across leaf blocks", full2 - 2, Op::Insert, keysFrom(10 * full2 - 10, 30),
