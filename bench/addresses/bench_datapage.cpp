@@ -7,7 +7,9 @@
 //    cursor opened on the index and a locate of the record.
 //  - FilterKeystroke: a search value typed into Edit1 until the grid shows the result.
 //    Peer EngineFilter: the same filter on an engine cursor on the index, counted and the
-//    first record read.
+//    first record read. Peer EngineFilterBothAndPage: what the engine does for the keystroke
+//    in the program, where the filter is set on both data sets (TMain and QMain) and the grid
+//    reads one page of rows.
 // Targets: a post under 100 ms and a keystroke under 50 ms at 100 000 records, both within
 // 3 x their peers.
 
@@ -120,12 +122,38 @@ void BM_EngineFilter(benchmark::State &state)
     state.SetLabel("peer");
 }
 
+// The engine work one keystroke needs in the program: the filter set on both cursors the data
+// page keeps (TMain on the index, QMain over SELECT *), and the rows of one grid page read.
+void BM_EngineFilterBothAndPage(benchmark::State &state)
+{
+    const QString folder = bench::addressBookFolder(int(state.range(0)));
+    engine::Database db(folder);
+    db.execute(u"CREATE ASC INDEX pIndex ON \"KXAdressen.db\" (Nachname)"_s);
+    auto table = db.openTable(u"KXAdressen.db"_s, engine::OpenMode::Shared, u"pIndex"_s);
+    auto query = db.select(u"SELECT * FROM KXAdressen.db"_s);
+    constexpr int kGridRows = 25;
+    qint64 i = 0;
+    for (auto _ : state) {
+        const QString filter = ++i % 2 ? u"(Nachname = 'Me*')"_s : u"(Nachname = 'M*')"_s;
+        for (engine::Cursor *cursor :
+             {static_cast<engine::Cursor *>(table.get()), static_cast<engine::Cursor *>(query.get())}) {
+            cursor->setFilter(filter, true);
+            benchmark::DoNotOptimize(cursor->recordCount());
+        }
+        int row = 0;
+        for (bool more = table->first(); more && row < kGridRows; more = table->next(), ++row)
+            benchmark::DoNotOptimize(table->record());
+    }
+    state.SetLabel("peer");
+}
+
 } // namespace
 
 BENCHMARK(BM_PostWithResort)->Apply(bench::windowSizes);
 BENCHMARK(BM_EnginePostWithResort)->Apply(bench::windowSizes);
 BENCHMARK(BM_FilterKeystroke)->Apply(bench::windowSizes);
 BENCHMARK(BM_EngineFilter)->Apply(bench::windowSizes);
+BENCHMARK(BM_EngineFilterBothAndPage)->Apply(bench::windowSizes);
 
 int main(int argc, char **argv)
 {
