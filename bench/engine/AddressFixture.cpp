@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -72,8 +73,15 @@ std::unique_ptr<QTemporaryDir> copyOfAddressBook(int count)
     const QDir source(addressBookFolder(count));
     auto copy = std::make_unique<QTemporaryDir>();
     for (const QString &file : tableFiles) {
-        if (source.exists(file) && !QFile::copy(source.filePath(file), copy->filePath(file)))
+        if (!source.exists(file))
+            continue;
+        if (!QFile::copy(source.filePath(file), copy->filePath(file)))
             throw std::runtime_error("cannot copy " + file.toStdString());
+        // On disk before the clock runs: else the first synced write of the benchmark pays for
+        // writing back the whole copy.
+        QFile written(copy->filePath(file));
+        if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0)
+            throw std::runtime_error("cannot sync " + file.toStdString());
     }
     return copy;
 }
