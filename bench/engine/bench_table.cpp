@@ -44,7 +44,8 @@ void countRecords(benchmark::State &state, int count, qint64 bytesPerRun)
     state.SetBytesProcessed(state.iterations() * bytesPerRun);
 }
 
-void BM_OpenReadAll_Table(benchmark::State &state)
+// Opens the generated table of state.range(0) records once per iteration and hands it to use.
+void openEachRound(benchmark::State &state, const std::function<void(engine::Table &, int)> &use)
 {
     guarded(state, [&] {
         const int count = int(state.range(0));
@@ -52,28 +53,28 @@ void BM_OpenReadAll_Table(benchmark::State &state)
         const QString path = tools::kxAdressenPath(folder);
         for (auto _ : state) {
             const auto table = engine::Table::open(path);
-            for (const engine::RecordId id : table->recordIds()) {
-                engine::Record record = table->read(id);
-                benchmark::DoNotOptimize(record);
-            }
+            use(*table, count);
         }
         countRecords(state, count, bench::addressBookBytes(folder));
+    });
+}
+
+void BM_OpenReadAll_Table(benchmark::State &state)
+{
+    openEachRound(state, [](engine::Table &table, int) {
+        for (const engine::RecordId id : table.recordIds()) {
+            engine::Record record = table.read(id);
+            benchmark::DoNotOptimize(record);
+        }
     });
 }
 
 // Opening alone: the files read, checked and indexed in memory, no value decoded yet.
 void BM_Open_Table(benchmark::State &state)
 {
-    guarded(state, [&] {
-        const int count = int(state.range(0));
-        const QString folder = bench::addressBookFolder(count);
-        const QString path = tools::kxAdressenPath(folder);
-        for (auto _ : state) {
-            const auto table = engine::Table::open(path);
-            if (table->recordCount() != count)
-                throw std::runtime_error("the table holds a different number of records");
-        }
-        countRecords(state, count, bench::addressBookBytes(folder));
+    openEachRound(state, [](engine::Table &table, int count) {
+        if (table.recordCount() != count)
+            throw std::runtime_error("the table holds a different number of records");
     });
 }
 

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-CandidatePlan::CandidatePlan(int field, Match match, QString prefix) : m_field(field), m_match(match)
+CandidatePlan::CandidatePlan(int field, Match match, QString prefix, bool complete)
+    : m_field(field), m_match(match), m_complete(complete)
 {
     m_prefixes.push_back(std::move(prefix));
 }
@@ -21,6 +22,7 @@ std::optional<CandidatePlan> CandidatePlan::anyOf(const std::vector<std::optiona
         if (!part || part->m_field != result.m_field || part->m_match != result.m_match)
             return std::nullopt;
         result.m_prefixes.insert(result.m_prefixes.end(), part->m_prefixes.begin(), part->m_prefixes.end());
+        result.m_complete = result.m_complete && part->m_complete;
     }
     return result;
 }
@@ -32,6 +34,8 @@ std::optional<CandidatePlan> CandidatePlan::allOf(const std::vector<std::optiona
         if (part && (!best || part->m_prefixes.size() < best->m_prefixes.size()))
             best = part;
     }
+    if (best && parts.size() > 1)
+        best->m_complete = false; // the other parts still decide
     return best;
 }
 
@@ -42,15 +46,28 @@ CandidatePlan CandidatePlan::onField(int field) const
     return plan;
 }
 
+void CandidatePlan::collect(TableSnapshot &snapshot, std::vector<Row> &rows) const
+{
+    for (const QString &prefix : m_prefixes) {
+        if (m_match == Match::Exact)
+            snapshot.appendRowsWithPrefix(m_field, prefix, rows);
+        else
+            snapshot.appendRowsWithFoldedPrefix(m_field, Collation::upper(prefix), rows);
+    }
+}
+
+void CandidatePlan::mark(TableSnapshot &snapshot, std::vector<bool> &marks) const
+{
+    std::vector<Row> found;
+    collect(snapshot, found);
+    for (const Row row : found)
+        marks[row] = true;
+}
+
 std::vector<Row> CandidatePlan::rows(TableSnapshot &snapshot) const
 {
     std::vector<Row> result;
-    for (const QString &prefix : m_prefixes) {
-        if (m_match == Match::Exact)
-            snapshot.appendRowsWithPrefix(m_field, prefix, result);
-        else
-            snapshot.appendRowsWithKeyPrefix(m_field, Collation::sortKey(prefix), result);
-    }
+    collect(snapshot, result);
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;

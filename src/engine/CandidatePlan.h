@@ -8,16 +8,18 @@ namespace engine {
 
 // A cheap superset of the rows a condition can match, found by binary search in a sorted view
 // of one text column instead of testing every row: the rows whose text begins with one of a
-// few prefixes. The condition itself is still tested on each candidate.
+// few prefixes. The condition is still tested on each candidate, unless the plan says that
+// its rows are exactly the condition's (complete()).
 //  - Exact: the text begins with the prefix, letter case included (LIKE "abc%").
-//  - Folded: the text begins with the prefix when letter case is ignored (filter 'abc*');
-//    found through the dictionary sort keys, which fold at least as much.
-// Blank values are never candidates.
+//  - Folded: the text begins with the prefix when letter case is ignored (filter 'abc*'), as
+//    Collation::upper folds it.
+// Blank values (and empty texts) are never candidates.
 class CandidatePlan {
 public:
     enum class Match { Exact, Folded };
 
-    CandidatePlan(int field, Match match, QString prefix);
+    // complete: the rows found are exactly the rows the condition matches.
+    CandidatePlan(int field, Match match, QString prefix, bool complete = false);
 
     // OR: the union when every part has a plan on the same field and match; else none.
     [[nodiscard]] static std::optional<CandidatePlan>
@@ -27,15 +29,22 @@ public:
     allOf(const std::vector<std::optional<CandidatePlan>> &parts);
 
     [[nodiscard]] int field() const { return m_field; }
+    [[nodiscard]] bool complete() const { return m_complete; }
     // The same plan on another field index (when a cursor's fields are not the table's).
     [[nodiscard]] CandidatePlan onField(int field) const;
     // The candidate rows, ascending (table order), each once.
     [[nodiscard]] std::vector<Row> rows(TableSnapshot &snapshot) const;
+    // Sets marks[row] for every candidate row (marks has snapshot.size() entries).
+    void mark(TableSnapshot &snapshot, std::vector<bool> &marks) const;
 
 private:
+    // Appends the rows of every prefix, unsorted, possibly repeated.
+    void collect(TableSnapshot &snapshot, std::vector<Row> &rows) const;
+
     int m_field;
     Match m_match;
     std::vector<QString> m_prefixes;
+    bool m_complete = false;
 };
 
 } // namespace engine

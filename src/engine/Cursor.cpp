@@ -78,15 +78,15 @@ std::vector<Row> Cursor::applyFilter(std::vector<Row> rows)
     const std::optional<CandidatePlan> plan = m_filter->candidatePlan();
     if (plan && tableField(plan->field()) >= 0) {
         candidate.resize(snapshot.size());
-        for (Row row : plan->onField(tableField(plan->field())).rows(snapshot))
-            candidate[row] = true;
+        plan->onField(tableField(plan->field())).mark(snapshot, candidate);
     }
+    const bool decided = !candidate.empty() && plan->complete(); // the candidates are the matches
     std::vector<Row> kept;
     for (Row row : rows) {
         if (!candidate.empty() && !candidate[row])
             continue;
         access.setRow(row);
-        if (m_filter->matches(access))
+        if (decided || m_filter->matches(access))
             kept.push_back(row);
     }
     return kept;

@@ -63,12 +63,13 @@ public:
         return m_op == Op::GreaterEqual ? c >= 0 : c <= 0;
     }
     void collectFields(std::vector<int> &fields) const override { fields.push_back(m_field); }
-    // Equal or begins with: the folded text begins with the constant.
+    // Equal or begins with: the folded text begins with the constant. For "begins with" these
+    // are exactly the rows that match (a blank value or an empty text never does).
     std::optional<CandidatePlan> plan() const override
     {
         if (m_op != Op::Equal || m_folded.isEmpty())
             return std::nullopt;
-        return CandidatePlan(m_field, CandidatePlan::Match::Folded, m_folded);
+        return CandidatePlan(m_field, CandidatePlan::Match::Folded, m_folded, m_prefix);
     }
 
 private:

@@ -59,16 +59,16 @@ const TableSnapshot::TextView &TableSnapshot::exactView(int field)
     return m_exactViews.emplace(field, std::move(view)).first->second;
 }
 
-const TableSnapshot::TextView &TableSnapshot::keyView(int field)
+const TableSnapshot::TextView &TableSnapshot::foldedView(int field)
 {
-    auto it = m_keyViews.find(field);
-    if (it != m_keyViews.end())
+    auto it = m_foldedViews.find(field);
+    if (it != m_foldedViews.end())
         return it->second;
     const std::vector<Value> &values = column(field);
-    std::vector<std::pair<std::string, Row>> entries;
+    std::vector<std::pair<QString, Row>> entries;
     for (Row row = 0; row < size(); ++row) {
-        if (const auto *text = std::get_if<QString>(&values[row]))
-            entries.emplace_back(Collation::sortKey(*text), row);
+        if (const auto *text = std::get_if<QString>(&values[row]); text && !text->isEmpty())
+            entries.emplace_back(Collation::upper(*text), row);
     }
     std::sort(entries.begin(), entries.end());
     TextView view;
@@ -78,26 +78,41 @@ const TableSnapshot::TextView &TableSnapshot::keyView(int field)
         view.keys.push_back(std::move(key));
         view.rows.push_back(row);
     }
-    return m_keyViews.emplace(field, std::move(view)).first->second;
+    return m_foldedViews.emplace(field, std::move(view)).first->second;
 }
+
+namespace {
+
+// The range of sorted texts that begin with prefix, found by two binary searches (the first
+// prefix.size() characters of sorted texts are sorted as well).
+template <typename It, typename TextOf>
+std::pair<It, It> prefixRange(It begin, It end, QStringView prefix, TextOf textOf)
+{
+    const auto head = [&](const auto &item) { return QStringView(textOf(item)).left(prefix.size()); };
+    const It from = std::partition_point(begin, end, [&](const auto &item) { return head(item) < prefix; });
+    const It to = std::partition_point(from, end, [&](const auto &item) { return head(item) == prefix; });
+    return {from, to};
+}
+
+} // namespace
 
 void TableSnapshot::appendRowsWithPrefix(int field, const QString &prefix, std::vector<Row> &rows)
 {
     const TextView &view = exactView(field);
     const std::vector<Value> &values = column(field);
-    const auto textOf = [&values](Row row) -> const QString & { return std::get<QString>(values[row]); };
-    auto it = std::lower_bound(view.rows.begin(), view.rows.end(), prefix,
-                               [&](Row row, const QString &p) { return textOf(row) < p; });
-    for (; it != view.rows.end() && textOf(*it).startsWith(prefix); ++it)
-        rows.push_back(*it);
+    const auto [from, to] =
+        prefixRange(view.rows.begin(), view.rows.end(), prefix,
+                    [&values](Row row) -> const QString & { return std::get<QString>(values[row]); });
+    rows.insert(rows.end(), from, to);
 }
 
-void TableSnapshot::appendRowsWithKeyPrefix(int field, const std::string &keyPrefix, std::vector<Row> &rows)
+void TableSnapshot::appendRowsWithFoldedPrefix(int field, const QString &foldedPrefix, std::vector<Row> &rows)
 {
-    const TextView &view = keyView(field);
-    auto it = std::lower_bound(view.keys.begin(), view.keys.end(), keyPrefix);
-    for (; it != view.keys.end() && it->compare(0, keyPrefix.size(), keyPrefix) == 0; ++it)
-        rows.push_back(view.rows[size_t(it - view.keys.begin())]);
+    const TextView &view = foldedView(field);
+    const auto [from, to] = prefixRange(view.keys.begin(), view.keys.end(), foldedPrefix,
+                                        [](const QString &key) -> const QString & { return key; });
+    rows.insert(rows.end(), view.rows.begin() + (from - view.keys.begin()),
+                view.rows.begin() + (to - view.keys.begin()));
 }
 
 } // namespace engine

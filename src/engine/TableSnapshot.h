@@ -35,17 +35,17 @@ public:
     // Appends the rows whose field holds a text beginning with prefix (letter case included),
     // found in a view sorted by exact text that is built on first use.
     void appendRowsWithPrefix(int field, const QString &prefix, std::vector<Row> &rows);
-    // Appends the rows whose field holds a text with a dictionary sort key (Collation) that
-    // begins with keyPrefix, found in a view sorted by those keys, built on first use.
-    void appendRowsWithKeyPrefix(int field, const std::string &keyPrefix, std::vector<Row> &rows);
+    // Appends the rows whose field holds a text that, folded by Collation::upper, begins with
+    // foldedPrefix (folded already), found in a view sorted by the folded texts, built on first use.
+    void appendRowsWithFoldedPrefix(int field, const QString &foldedPrefix, std::vector<Row> &rows);
 
 private:
     struct TextView {
-        std::vector<Row> rows;         // rows holding text, sorted
-        std::vector<std::string> keys; // sort keys in that order (dictionary view only)
+        std::vector<Row> rows;     // rows holding text, sorted
+        std::vector<QString> keys; // the folded texts in that order (folded view only)
     };
     [[nodiscard]] const TextView &exactView(int field);
-    [[nodiscard]] const TextView &keyView(int field);
+    [[nodiscard]] const TextView &foldedView(int field);
     // An Autoinc key field reads as the record id without asking the source.
     [[nodiscard]] bool isIdField(int field) const { return field == m_idField; }
 
@@ -56,7 +56,7 @@ private:
     std::vector<std::optional<std::vector<Value>>> m_columns;
     std::unordered_map<RecordId, Row> m_rowOfId;
     std::unordered_map<int, TextView> m_exactViews;
-    std::unordered_map<int, TextView> m_keyViews;
+    std::unordered_map<int, TextView> m_foldedViews;
 };
 
 } // namespace engine

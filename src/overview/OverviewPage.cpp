@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -193,7 +194,13 @@ void OverviewPage::createMonthBoxes(QFrame *bar)
         combo->setObjectName(QString::fromLatin1(name));
         combo->setFixedWidth(width);
         combo->setFont(designFont(u"Tahoma"_s, 8, true));
-        combo->setStyleSheet(u"QComboBox { background-color: gray; color: yellow; }"_s);
+        QPalette colours =
+            combo->palette(); // grey with yellow text (a palette is far cheaper than a style sheet)
+        for (const auto role : {QPalette::Button, QPalette::Base, QPalette::Window})
+            colours.setColor(role, QColor(0x80, 0x80, 0x80));
+        for (const auto role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+            colours.setColor(role, QColor(0xFF, 0xFF, 0x00));
+        combo->setPalette(colours);
         setHint(combo, u"Monatsauswahl"_s);
         combo->installEventFilter(this);
         connect(combo, &QComboBox::activated, this, &OverviewPage::CBMonChange);

@@ -156,6 +156,12 @@ private slots:
         QCOMPARE(o.find<QComboBox>(u"CBMon"_s)->currentText(), u"Dezember"_s);
         QCOMPARE(o.find<QComboBox>(u"CBJahr"_s)->currentText(), u"2026"_s);
         QCOMPARE(o.find<QComboBox>(u"CBJahr"_s)->count(), 3);
+        for (const QString &name : {u"CBMon"_s, u"CBJahr"_s}) { // grey, with bold yellow text
+            const auto *box = o.find<QComboBox>(name);
+            QCOMPARE(box->palette().color(QPalette::Button), QColor(0x80, 0x80, 0x80));
+            QCOMPARE(box->palette().color(QPalette::ButtonText), yellow);
+            QVERIFY(box->font().bold());
+        }
     }
 
     void rowsOfTheThreeGrids()
