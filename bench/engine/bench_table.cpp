@@ -266,6 +266,12 @@ void registerAll(const std::vector<int> &sizes)
 
 int main(int argc, char **argv)
 {
+    // Large buffers from the heap and kept after free: every round of every side then reads into
+    // memory the process already has, instead of some rounds paying for fresh pages (on this
+    // virtual machine a fault costs about 2 us, and glibc's sliding mmap threshold makes it
+    // depend on what ran before whether a round faults).
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const bool smoke = qEnvironmentVariableIsSet("TERMELLO_BENCH_SMOKE");
     registerAll(smoke ? std::vector<int>{1000} : std::vector<int>{1000, 10000, 100000});
     benchmark::Initialize(&argc, argv);

@@ -219,22 +219,31 @@ std::optional<TableData::Location> TableData::findIn(int block, RecordId id) con
 
 std::optional<TableData::Location> TableData::locate(RecordId id) const
 {
-    // Reads in table order find their record in the block of the previous one or in the block
-    // after it; only a jump costs a lookup (and a cache miss) in the hash.
+    // The fields of one record are read one after the other: the place found last is checked
+    // first. Reads in table order find their record in the block of the previous one or in the
+    // block after it; only a jump costs a lookup (and a cache miss) in the hash.
+    if (m_lastFound >= 1 && size_t(m_lastFound) <= m_ids.size()) {
+        const auto &ids = m_ids[size_t(m_lastFound - 1)];
+        if (size_t(m_lastSlot) < ids.size() && ids[size_t(m_lastSlot)] == id)
+            return Location{m_lastFound, m_lastSlot};
+    }
     if (auto at = findIn(m_lastFound, id))
-        return at;
+        return remember(*at);
     if (m_lastFound >= 1 && m_lastFound <= m_fileBlocks) {
-        if (auto at = findIn(next(m_lastFound), id)) {
-            m_lastFound = at->block;
-            return at;
-        }
+        if (auto at = findIn(next(m_lastFound), id))
+            return remember(*at);
     }
     const auto it = m_blockOf.constFind(id);
     if (it == m_blockOf.constEnd())
         return std::nullopt;
-    auto at = findIn(*it, id);
-    if (at)
-        m_lastFound = at->block;
+    const auto at = findIn(*it, id);
+    return at ? std::optional(remember(*at)) : std::nullopt;
+}
+
+TableData::Location TableData::remember(Location at) const
+{
+    m_lastFound = at.block;
+    m_lastSlot = at.slot;
     return at;
 }
 

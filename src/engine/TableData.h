@@ -141,7 +141,10 @@ private:
     QByteArray m_blocks;                      // data blocks 1..fileBlocks, contiguous
     std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
     QHash<RecordId, int> m_blockOf;
-    mutable int m_lastFound = 0; // block of the last record located (a hint, checked before use)
+    // Where the last record located was (a hint, checked before use).
+    [[nodiscard]] Location remember(Location at) const;
+    mutable int m_lastFound = 0;
+    mutable int m_lastSlot = 0;
     std::set<int> m_dirty;
     static quint64 nextLeafVersion();
     void touchLeaf() { m_leafVersion = nextLeafVersion(); }
