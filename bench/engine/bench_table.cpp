@@ -1,7 +1,8 @@
 // The table engine against its peers, side by side in one run, on generated address books
 // of 1 000, 10 000 and 100 000 records (only 1 000 when TERMELLO_BENCH_SMOKE is set):
 //  - open and read every record: engine::Table vs pxlib reading the same file vs reading the
-//    files' bytes; opening alone beside them;
+//    files' bytes; opening alone beside them, and the floor of building the records' values
+//    from bytes already in memory;
 //  - one durable update and one durable insert: engine::Table vs SQLite (synchronous=FULL,
 //    journal_mode=DELETE, a one-row transaction, same data);
 //  - resident memory after opening, as counters beside the size of the files.
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +112,42 @@ void BM_OpenReadAll_RawBytes(benchmark::State &state)
             }
         }
         countRecords(state, count, bench::addressBookBytes(folder.path()));
+    });
+}
+
+// The floor for any reader that hands out values: the same records built again from their
+// texts' bytes already in memory (QString::fromLatin1 per text, other values copied), with no
+// file, no format and no lookup. Open-and-read can never beat raw bytes plus this.
+void BM_BuildValuesOnly(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const int count = int(state.range(0));
+        const QString folder = bench::addressBookFolder(count);
+        std::vector<std::vector<std::variant<QByteArray, engine::Value>>> sources;
+        const auto table = engine::Table::open(tools::kxAdressenPath(folder));
+        for (const engine::RecordId id : table->recordIds()) {
+            auto &fields = sources.emplace_back();
+            for (const engine::Value &value : table->read(id)) {
+                if (const auto *text = std::get_if<QString>(&value))
+                    fields.emplace_back(text->toLatin1());
+                else
+                    fields.emplace_back(value);
+            }
+        }
+        for (auto _ : state) {
+            for (const auto &fields : sources) {
+                engine::Record record;
+                record.reserve(fields.size());
+                for (const auto &field : fields) {
+                    if (const auto *bytes = std::get_if<QByteArray>(&field))
+                        record.emplace_back(QString::fromLatin1(*bytes));
+                    else
+                        record.push_back(std::get<engine::Value>(field));
+                }
+                benchmark::DoNotOptimize(record);
+            }
+        }
+        countRecords(state, count, bench::addressBookBytes(folder));
     });
 }
 
@@ -256,6 +294,7 @@ void registerAll(const std::vector<int> &sizes)
     add("BM_Open_Table", BM_Open_Table, benchmark::kMillisecond);
     add("BM_OpenReadAll_Pxlib", BM_OpenReadAll_Pxlib, benchmark::kMillisecond);
     add("BM_OpenReadAll_RawBytes", BM_OpenReadAll_RawBytes, benchmark::kMillisecond);
+    add("BM_BuildValuesOnly", BM_BuildValuesOnly, benchmark::kMillisecond);
     add("BM_DurableUpdate_Table", BM_DurableUpdate_Table, benchmark::kMicrosecond);
     add("BM_DurableUpdate_Sqlite", BM_DurableUpdate_Sqlite, benchmark::kMicrosecond);
     add("BM_DurableInsert_Table", BM_DurableInsert_Table, benchmark::kMicrosecond);
