@@ -3,7 +3,8 @@
 // address books of 1 000, 10 000 and 100 000 records (only 1 000 when TERMELLO_BENCH_SMOKE is
 // set), beside its limits:
 //  - ReadTableFiles: reading KXAdressen.db, .px and .mb from the same folder into memory;
-//  - EmptyWindow: creating and showing a main window with two empty pages.
+//  - EmptyWindow: creating and showing a main window with two empty pages;
+//  - StartupNoAddresses: the real window on a table without addresses (its cost before data).
 // The target is Startup < 3 x ReadTableFiles + EmptyWindow.
 
 #include "app/WindowServices.h"
@@ -78,6 +79,8 @@ void BM_EmptyWindow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Startup)->Apply(bench::windowSizes);
+// The same window on a table without addresses: what the window costs before any data.
+BENCHMARK(BM_Startup)->Name("BM_StartupNoAddresses")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTableFiles)->Apply(bench::windowSizes);
 BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond);
 
