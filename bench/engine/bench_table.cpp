@@ -243,10 +243,13 @@ void BM_DurableInsert_Table(benchmark::State &state)
     });
 }
 
-void BM_DurableInsert_Sqlite(benchmark::State &state)
+// One generated address inserted per round; synchronous is FULL unless `extraSync`.
+void sqliteInserts(benchmark::State &state, bool extraSync)
 {
     guarded(state, [&] {
         bench::SqliteAddressBook book(int(state.range(0)));
+        if (extraSync)
+            book.exec("PRAGMA synchronous=EXTRA");
         tools::AddressBookGenerator generator(2);
         sqliteOneRowTransactions(state, book, bench::insertAddressSql, [&](sqlite3_stmt *stmt, qint64) {
             engine::Record record = generator.next();
@@ -254,6 +257,18 @@ void BM_DurableInsert_Sqlite(benchmark::State &state)
             bench::bindAddress(stmt, record);
         });
     });
+}
+
+void BM_DurableInsert_Sqlite(benchmark::State &state)
+{
+    sqliteInserts(state, false);
+}
+
+// With synchronous=EXTRA SQLite also syncs the folder after deleting the journal, which is its
+// commit; only then is a returned insert safe from a power cut, as one of ours is.
+void BM_DurableInsert_SqliteExtra(benchmark::State &state)
+{
+    sqliteInserts(state, true);
 }
 
 // Resident memory grown by opening the table (and by reading it all), beside the file size.
@@ -299,6 +314,7 @@ void registerAll(const std::vector<int> &sizes)
     add("BM_DurableUpdate_Sqlite", BM_DurableUpdate_Sqlite, benchmark::kMicrosecond);
     add("BM_DurableInsert_Table", BM_DurableInsert_Table, benchmark::kMicrosecond);
     add("BM_DurableInsert_Sqlite", BM_DurableInsert_Sqlite, benchmark::kMicrosecond);
+    add("BM_DurableInsert_SqliteExtra", BM_DurableInsert_SqliteExtra, benchmark::kMicrosecond);
 }
 
 } // namespace
