@@ -5,6 +5,15 @@
 
 namespace dataset {
 
+namespace {
+
+QStyle *styleOf(const QStyleOptionViewItem &option)
+{
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+} // namespace
+
 DBGridDelegate::DBGridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -27,9 +36,7 @@ void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         focus.QStyleOption::operator=(option);
         focus.backgroundColor =
             option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
-        const QWidget *widget = option.widget;
-        (widget ? widget->style() : QApplication::style())
-            ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        styleOf(option)->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
     }
 }
 
@@ -40,10 +47,7 @@ void DBGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &op
     if (text.isEmpty())
         return;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator); // one line, as the style would show it
-    const QWidget *widget = option.widget;
-    const int margin = (widget ? widget->style() : QApplication::style())
-                           ->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) +
-                       1;
+    const int margin = styleOf(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
     const QRect area = option.rect.adjusted(margin, 0, -margin, 0); // drawText clips to it
     const QVariant alignment = index.data(Qt::TextAlignmentRole);
     const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);

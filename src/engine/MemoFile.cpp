@@ -161,12 +161,6 @@ QByteArrayView MemoFile::view(File *file, const char *field, int leader, FieldTy
     return data;
 }
 
-QByteArray MemoFile::read(File *file, const char *field, int leader, FieldType type) const
-{
-    QByteArray scratch;
-    return view(file, field, leader, type, scratch).toByteArray();
-}
-
 void MemoFile::forget()
 {
     m_scanned = false;

@@ -40,11 +40,10 @@ public:
     // Throws Error(Corrupt) when `file` does not start with a .mb header block.
     static void checkHeader(File &file);
 
-    // Reads a blob field (leader + trailer at `field`). Returns the blob bytes (for Graphic without
-    // the 8-byte prefix the .mb copy carries). `file` may be null when the table has no .mb.
-    [[nodiscard]] QByteArray read(File *file, const char *field, int leader, FieldType type) const;
-    // The same bytes as a view into the record, into memory `file` holds, or into `scratch`; valid
-    // until the next write to `file` or to `scratch`.
+    // Reads a blob field (leader + trailer at `field`): the blob bytes (for Graphic without the
+    // 8-byte prefix the .mb copy carries) as a view into the record, into memory `file` holds, or
+    // into `scratch`; valid until the next write to `file` or to `scratch`. `file` may be null
+    // when the table has no .mb.
     [[nodiscard]] QByteArrayView view(File *file, const char *field, int leader, FieldType type,
                                       QByteArray &scratch) const;
     // True when the field's blob lives in the .mb (not blank, not in the leader).

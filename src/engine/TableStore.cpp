@@ -262,7 +262,7 @@ bool TableStore::headerChanged()
         return std::memcmp(head, m_seenHeader.constData(), DbHeader::kChangeWindow) != 0;
     std::array<char, DbHeader::kChangeWindow> current;
     const qint64 n = m_db->read(0, current.data(), qint64(current.size()));
-    return n != qint64(current.size()) || m_seenHeader.size() != qsizetype(current.size()) ||
+    return n != qint64(current.size()) ||
            std::memcmp(current.data(), m_seenHeader.constData(), current.size()) != 0;
 }
 
@@ -297,11 +297,11 @@ TableData::Location TableStore::locate(RecordId id) const
     return *at;
 }
 
-QByteArray TableStore::blobBytes(const char *record, int fieldIndex)
+QByteArrayView TableStore::blobView(const char *record, int fieldIndex, QByteArray &scratch)
 {
     const FieldDef &f = fields()[size_t(fieldIndex)];
-    return m_memo.read(m_mb.get(), record + m_data->header().fieldOffsets()[size_t(fieldIndex)], f.size,
-                       f.type);
+    return m_memo.view(m_mb.get(), record + m_data->header().fieldOffsets()[size_t(fieldIndex)], f.size,
+                       f.type, scratch);
 }
 
 Value TableStore::decode(TableData::Location at, int fieldIndex)
@@ -313,9 +313,7 @@ Value TableStore::decode(TableData::Location at, int fieldIndex)
             return FieldCodec::decode(f, record + m_data->header().fieldOffsets()[size_t(fieldIndex)],
                                       m_data->header().codePage());
         QByteArray scratch;
-        const QByteArrayView data =
-            m_memo.view(m_mb.get(), record + m_data->header().fieldOffsets()[size_t(fieldIndex)], f.size,
-                        f.type, scratch);
+        const QByteArrayView data = blobView(record, fieldIndex, scratch);
         if (data.isEmpty())
             return {};
         if (f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
@@ -477,7 +475,8 @@ void TableStore::storeBlobs(Transaction &tx, Prepared &p, const char *old)
         if (!FieldCodec::isBlob(f.type))
             continue;
         char *out = p.bytes.data() + h.fieldOffsets()[i];
-        if (old && m_memo.read(m_mb.get(), old + h.fieldOffsets()[i], f.size, f.type) == p.blobs[i]) {
+        QByteArray scratch;
+        if (old && blobView(old, int(i), scratch) == p.blobs[i]) {
             std::memcpy(out, old + h.fieldOffsets()[i], size_t(FieldCodec::recordBytes(f)));
             continue;
         }
@@ -795,8 +794,9 @@ void TableStore::checkLeader(TableData::Location at, int fieldIndex, QStringList
     const char *field = m_data->record(at) + m_data->header().fieldOffsets()[size_t(fieldIndex)];
     if (!FieldCodec::isBlob(f.type) || f.type == FieldType::Graphic || !MemoFile::usesMemoFile(field, f.size))
         return;
-    const QByteArray blob = blobBytes(m_data->record(at), fieldIndex);
-    if (QByteArrayView(field, f.size) != QByteArrayView(blob).first(qMin<qsizetype>(f.size, blob.size())))
+    QByteArray scratch;
+    const QByteArrayView blob = blobView(m_data->record(at), fieldIndex, scratch);
+    if (QByteArrayView(field, f.size) != blob.first(qMin<qsizetype>(f.size, blob.size())))
         problems << QStringLiteral(
                         "%1: block %2 record %3: field %4 leader differs from the start of its blob")
                         .arg(m_dbPath)

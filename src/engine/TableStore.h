@@ -99,7 +99,8 @@ private:
     [[nodiscard]] bool needsMemoImage(TableData::Location at) const;
     void loadMemoImage();
     void checkFieldIndex(int fieldIndex) const;
-    [[nodiscard]] QByteArray blobBytes(const char *record, int fieldIndex);
+    // The blob of a field as a view (see MemoFile::view), valid until the next write or scratch use.
+    [[nodiscard]] QByteArrayView blobView(const char *record, int fieldIndex, QByteArray &scratch);
     void storeBlobs(Transaction &tx, Prepared &p, const char *old);
     void releaseBlobs(Transaction &tx, const char *record, const char *keep);
 

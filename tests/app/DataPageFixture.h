@@ -43,23 +43,17 @@ inline void createRows(const MainWindowFixture &f, const QList<Row> &rows)
     auto table = engine::Table::open(path);
     for (const Row &p : rows) {
         engine::Record r(tools::KXColumnCount);
-        const auto text = [](const QString &t) { return t.isEmpty() ? engine::Value{} : engine::Value{t}; };
-        r[tools::ColNachname] = text(p.nachname);
-        r[tools::ColVorname] = text(p.vorname);
-        r[tools::ColLand] = text(p.land);
-        r[tools::ColPLZ] = text(p.plz);
-        r[tools::ColOrt] = text(p.ort);
-        r[tools::ColStrasse] = text(p.strasse);
-        r[tools::ColPTel] = text(p.ptel);
-        r[tools::ColEmail] = text(p.email);
-        r[tools::ColMobil] = text(p.mobil);
-        r[tools::ColPFax] = text(p.pfax);
-        if (p.birth.isValid()) {
-            const QString gbs = ExtrWork::dateToText(p.birth);
-            r[tools::ColGeburtstag] = p.birth;
-            r[tools::ColGBS] = gbs;
-            r[tools::ColGBSi] = qint64(ExtrWork::DayIndex(gbs));
-        }
+        r[tools::ColNachname] = fixtureText(p.nachname);
+        r[tools::ColVorname] = fixtureText(p.vorname);
+        r[tools::ColLand] = fixtureText(p.land);
+        r[tools::ColPLZ] = fixtureText(p.plz);
+        r[tools::ColOrt] = fixtureText(p.ort);
+        r[tools::ColStrasse] = fixtureText(p.strasse);
+        r[tools::ColPTel] = fixtureText(p.ptel);
+        r[tools::ColEmail] = fixtureText(p.email);
+        r[tools::ColMobil] = fixtureText(p.mobil);
+        r[tools::ColPFax] = fixtureText(p.pfax);
+        setFixtureBirthday(r, p.birth);
         table->insert(r);
     }
 }

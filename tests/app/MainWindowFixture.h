@@ -29,6 +29,24 @@ struct FixturePerson {
     QString ort = QStringLiteral("Berlin");
 };
 
+// The value of a text field: the empty text is blank.
+inline engine::Value fixtureText(const QString &text)
+{
+    return text.isEmpty() ? engine::Value{} : engine::Value{text};
+}
+
+// Sets the birthday of an address record with the keys the program keeps beside it (GBS, GBSi);
+// an invalid date leaves all three blank.
+inline void setFixtureBirthday(engine::Record &record, const QDate &birth)
+{
+    if (!birth.isValid())
+        return;
+    const QString gbs = ExtrWork::dateToText(birth);
+    record[tools::ColGeburtstag] = birth;
+    record[tools::ColGBS] = gbs;
+    record[tools::ColGBSi] = qint64(ExtrWork::DayIndex(gbs));
+}
+
 // Everything a test needs to build the real main window: fakes for every platform service, a
 // fixed clock (13.12.2026 unless set), a temporary settings file that names a temporary data
 // folder, and a program folder of its own. Nothing outside the temporary folder is touched.
@@ -103,21 +121,13 @@ public:
         auto table = engine::Table::open(tools::kxAdressenPath(dataFolder()));
         for (const FixturePerson &p : people) {
             engine::Record r(tools::KXColumnCount);
-            const auto text = [](const QString &t) {
-                return t.isEmpty() ? engine::Value{} : engine::Value{t};
-            };
-            r[tools::ColNachname] = text(p.nachname);
-            r[tools::ColVorname] = text(p.vorname);
-            r[tools::ColVorname2] = text(p.vorname2);
-            r[tools::ColPLZ] = text(p.plz);
-            r[tools::ColOrt] = text(p.ort);
-            r[tools::ColEmail] = text(p.email);
-            if (p.birth.isValid()) {
-                const QString gbs = ExtrWork::dateToText(p.birth);
-                r[tools::ColGeburtstag] = p.birth;
-                r[tools::ColGBS] = gbs;
-                r[tools::ColGBSi] = qint64(ExtrWork::DayIndex(gbs));
-            }
+            r[tools::ColNachname] = fixtureText(p.nachname);
+            r[tools::ColVorname] = fixtureText(p.vorname);
+            r[tools::ColVorname2] = fixtureText(p.vorname2);
+            r[tools::ColPLZ] = fixtureText(p.plz);
+            r[tools::ColOrt] = fixtureText(p.ort);
+            r[tools::ColEmail] = fixtureText(p.email);
+            setFixtureBirthday(r, p.birth);
             table->insert(r);
         }
     }

@@ -58,8 +58,8 @@ void TestFilter::filters_data()
     QTest::newRow("mul: umlaut is not its vowel") << u"(Nachname = 'mul*')"_s << QList<qint64>{};
     QTest::newRow("sharp s") << u"(Nachname = 'WEIß*')"_s << QList<qint64>{11};
     QTest::newRow("ss is not sharp s") << u"(Nachname = 'weiss*')"_s << QList<qint64>{};
-    QTest::newRow("OR of prefixes on one field") << u"(Nachname = 'mü*') OR (Nachname = 'w*')"_s
-                                                 << QList<qint64>{3, 4, 11};
+    QTest::newRow("OR of prefixes on one field")
+        << u"(Nachname = 'mü*') OR (Nachname = 'w*')"_s << QList<qint64>{3, 4, 11};
     QTest::newRow("Ö in first name") << u"(Vorname = 'öm*')"_s << QList<qint64>{4};
     QTest::newRow("whole value") << u"(Nachname = 'Müller*')"_s << QList<qint64>{3, 4};
     QTest::newRow("no star: equal, case ignored") << u"(Nachname = 'müller')"_s << QList<qint64>{3};
