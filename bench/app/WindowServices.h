@@ -3,7 +3,7 @@
 // What the window benchmarks share: the sizes they run at, and the main window's services with
 // a fake for every one of them and a private settings file naming the data folder.
 
-#include "app/AppServices.h"
+#include "state/AppServices.h"
 #include "calendar/Clock.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeShell.h"

@@ -2,7 +2,7 @@
 
 #include "addresses/AddressData.h"
 #include "addresses/FilterTexts.h"
-#include "app/Hints.h"
+#include "state/Hints.h"
 #include "calendar/Clock.h"
 #include "dataset/DBGrid.h"
 #include "dataset/QueryDataSet.h"

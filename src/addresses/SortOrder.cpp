@@ -3,7 +3,7 @@
 #include "addresses/AddressData.h"
 #include "addresses/AddressTable.h"
 #include "addresses/SortColumns.h"
-#include "app/ColorValue.h"
+#include "state/ColorValue.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSource.h"
 #include "dataset/QueryDataSet.h"

@@ -1,6 +1,6 @@
 #include "admin/DBSetupForm.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/Prompts.h"
 #include "ui_DBSetupForm.h"
 

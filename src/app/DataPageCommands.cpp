@@ -2,7 +2,7 @@
 
 #include "addresses/DataPage.h"
 #include "addresses/SortOrder.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/MainMenu.h"
 #include "dataset/DBEdit.h"
 #include "dataset/DBNavigator.h"

@@ -1,7 +1,7 @@
 #include "app/MainMenu.h"
 
-#include "app/AppState.h"
-#include "app/Hints.h"
+#include "state/AppState.h"
+#include "state/Hints.h"
 #include "dataset/DBEdit.h"
 #include "dataset/DBNavigator.h"
 

@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/SettingsKey.h"
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,7 @@
 #include "admin/DataFolderStart.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
-#include "app/Hints.h"
+#include "state/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/TrayController.h"

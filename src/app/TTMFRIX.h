@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppServices.h"
-#include "app/AppState.h"
+#include "state/AppServices.h"
+#include "state/AppState.h"
 #include "app/MainMenu.h"
 
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "app/TrayController.h"
 
 #include "app/AppIcon.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/Sound.h"
 #include "platform/TrayIcon.h"
 

@@ -1,5 +1,5 @@
 #include "app/AppIcon.h"
-#include "app/AppServices.h"
+#include "state/AppServices.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
 #include "platform/QtPrompts.h"

@@ -1,7 +1,7 @@
 #include "overview/OverviewPage.h"
 
-#include "app/ColorValue.h"
-#include "app/Hints.h"
+#include "state/ColorValue.h"
+#include "state/Hints.h"
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
 #include "dataset/DBGrid.h"

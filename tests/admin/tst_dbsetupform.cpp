@@ -1,5 +1,5 @@
 #include "admin/DBSetupForm.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 
 #include <QGroupBox>
 #include <QLayout>

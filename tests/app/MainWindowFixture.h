@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "state/AppServices.h"
 #include "app/TTMFRIX.h"
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"

@@ -1,4 +1,4 @@
-#include "app/ColorValue.h"
+#include "state/ColorValue.h"
 #include "app/DataPageFixture.h"
 #include "app/TTMFRIX.h"
 #include "dataset/Abort.h"

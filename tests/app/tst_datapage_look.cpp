@@ -1,6 +1,6 @@
 #include "addresses/DataPage.h"
 #include "addresses/SortOrder.h"
-#include "app/ColorValue.h"
+#include "state/ColorValue.h"
 #include "app/DataPageFixture.h"
 #include "dataset/DBEdit.h"
 

@@ -1,5 +1,5 @@
 #include "admin/DBSetupForm.h"
-#include "app/Hints.h"
+#include "state/Hints.h"
 #include "app/MainWindowFixture.h"
 #include "app/TTMFRIX.h"
 #include "dataset/Abort.h"
