@@ -86,16 +86,19 @@ QString comparison(const QString &column, const QString &op, const QString &cons
     return u"("_s + column + u" "_s + op + u" '"_s + constant + u"')"_s;
 }
 
-// The day today's day and month fall on in a year; 28 February for 29 February in a common
-// year (see AgeFilterText).
-QDate sameDayIn(const QDate &today, int year)
+// The latest birth date in year whose age on today counts that year as completed: today's day
+// and month in that year. On 28 February of a common year (and on 29 February) someone born on
+// 29 February has completed the year too (their age goes up on 28 February in common years),
+// so 29 February is the bound where that year has it, else 28 February.
+QDate lastBirthCompleting(const QDate &today, int year)
 {
     if (year < 1 || year > 9999)
         return {};
-    QDate date(year, today.month(), today.day());
-    if (!date.isValid() && today.month() == 2 && today.day() == 29)
-        date = QDate(year, 2, 28);
-    return date;
+    const bool endOfFebruary =
+        today.month() == 2 && (today.day() == 29 || (today.day() == 28 && !QDate::isLeapYear(today.year())));
+    if (endOfFebruary)
+        return QDate(year, 2, QDate::isLeapYear(year) ? 29 : 28);
+    return QDate(year, today.month(), today.day());
 }
 
 } // namespace
@@ -158,8 +161,8 @@ FilterText AgeFilterText(const QString &value, const QString &entry, const QDate
 {
     bool ok = false;
     const int age = value.toInt(&ok);
-    const QDate upper = ok ? sameDayIn(today, today.year() - age) : QDate();
-    const QDate before = ok ? sameDayIn(today, today.year() - age - 1) : QDate();
+    const QDate upper = ok ? lastBirthCompleting(today, today.year() - age) : QDate();
+    const QDate before = ok ? lastBirthCompleting(today, today.year() - age - 1) : QDate();
     if (!upper.isValid() || !before.isValid()) {
         return {{},
                 u"Eingabefehler!\r\rDie Eingabe "_s + quoted(value) + u" im Suchfeld "_s +

@@ -33,9 +33,11 @@ struct FilterText {
 [[nodiscard]] FilterText BirthdayPatterns(const QString &value);
 
 // The range of birth dates of the persons whose age is value today; or the input error
-// message naming the entry. When today's day does not exist in a computed year (29
-// February), its 28 February is used: the age rule lets a person born on 29 February have
-// the next birthday on 28 February in common years, so this keeps every age in one range.
+// message naming the entry. The range holds exactly the birth dates for which
+// ExtrWork::AgeInYears gives value today: as that rule lets a person born on 29 February
+// grow older on 28 February in common years, on 28 February of a common year and on 29
+// February the range ends with the 29 February of its last year (28 February where that
+// year has none) and begins on 1 March.
 [[nodiscard]] FilterText AgeFilterText(const QString &value, const QString &entry, const QDate &today);
 
 // The whole filter for value in the entry's field (value of 1 to 20 characters), every "**"

@@ -3,7 +3,9 @@
 #include "addresses/FilterTexts.h"
 #include "addresses/SortColumns.h"
 #include "calendar/Clock.h"
+#include "calendar/ExtrWork.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -136,6 +138,49 @@ private slots:
         const addresses::FilterText result = addresses::searchFilterText(value, entry, today);
         QCOMPARE(result.message, QString());
         QCOMPARE(result.filter, filter);
+    }
+
+    // The age search finds exactly the addresses whose shown age is the typed one, on every day:
+    // at the year's turn and around 29 February, in common and leap years, for persons born on
+    // 29 February too.
+    void ageSearchAgreesWithShownAge_data()
+    {
+        QTest::addColumn<QDate>("today");
+        for (const int year : {2025, 2028, 2100}) {
+            for (const QDate &day : {QDate(year - 1, 12, 31), QDate(year, 1, 1), QDate(year, 2, 27),
+                                     QDate(year, 2, 28), QDate(year, 2, 29), QDate(year, 3, 1)}) {
+                if (day.isValid())
+                    QTest::addRow("%s", qPrintable(day.toString(u"dd.MM.yyyy"_s))) << day;
+            }
+        }
+    }
+    void ageSearchAgreesWithShownAge()
+    {
+        QFETCH(QDate, today);
+        const calendar::FixedClock clock(today);
+        const QRegularExpression bounds(
+            u"^\\(Geburtstag >= '(.{10})'\\) AND \\(Geburtstag <= '(.{10})'\\)$"_s);
+        for (const int age : {0, 1, 3, 4, 25, 100}) {
+            const addresses::FilterText result =
+                addresses::AgeFilterText(QString::number(age), u"Alter"_s, today);
+            QVERIFY2(result.ok(), qPrintable(result.message));
+            const QRegularExpressionMatch match = bounds.match(result.filter);
+            QVERIFY2(match.hasMatch(), qPrintable(result.filter));
+            const QDate lower = QDate::fromString(match.captured(1), u"dd.MM.yyyy"_s);
+            const QDate upper = QDate::fromString(match.captured(2), u"dd.MM.yyyy"_s);
+            // Every birth date from two years before the range to a year after it (or today).
+            const QDate last = std::min(today, QDate(today.year() - age + 1, 12, 31));
+            for (QDate birth(today.year() - age - 2, 1, 1); birth <= last; birth = birth.addDays(1)) {
+                const bool found = lower <= birth && birth <= upper;
+                const bool shown = ExtrWork::AgeInYears(birth, clock) == age;
+                if (found != shown)
+                    QFAIL(qPrintable(u"age %1, born %2: shown age %3, found %4 (%5)"_s.arg(age)
+                                         .arg(ExtrWork::dateToText(birth))
+                                         .arg(ExtrWork::AgeInYears(birth, clock))
+                                         .arg(found)
+                                         .arg(result.filter)));
+            }
+        }
     }
 
     void ageErrors_data()
