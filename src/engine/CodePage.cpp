@@ -1,7 +1,8 @@
 #include "engine/CodePage.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
+
+#include <algorithm>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,29 +45,35 @@ QByteArray converterName(int number)
 
 CodePage::CodePage() : CodePage(1252) {}
 
-CodePage::CodePage(int number) : m_number(number), m_name(converterName(number))
+CodePage::CodePage(int number) : m_number(number)
 {
-    QStringDecoder decoder(m_name.constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(converterName(number).constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) {
         m_number = 1252;
-        m_name = converterName(1252);
-        decoder = QStringDecoder(m_name.constData(), QStringConverter::Flag::Stateless);
+        decoder = QStringDecoder(converterName(1252).constData(), QStringConverter::Flag::Stateless);
     }
-    char all[256];
-    for (int byte = 0; byte < 256; ++byte)
-        all[byte] = char(byte);
-    const QString decoded = decoder.decode(QByteArrayView(all, 256));
-    for (int byte = 0; byte < 256; ++byte) {
-        if (decoded.size() == 256) {
-            m_toUnicode[size_t(byte)] = decoded[byte].unicode();
-            continue;
-        }
-        const QString one = decoder.decode(QByteArrayView(all + byte, 1)); // not one char per byte
-        m_toUnicode[size_t(byte)] = one.size() == 1 ? one[0].unicode() : char16_t(0xFFFD);
-    }
-    m_asciiSame = true;
     for (int byte = 0; byte < 0x80; ++byte)
-        m_asciiSame = m_asciiSame && m_toUnicode[size_t(byte)] == char16_t(byte);
+        m_toUnicode[size_t(byte)] = char16_t(byte);
+    for (int byte = 0x80; byte < 256; ++byte) {
+        const char in = char(byte);
+        const QString one = decoder.decode(QByteArrayView(&in, 1));
+        const char16_t c = one.size() == 1 ? one[0].unicode() : char16_t(0xFFFD);
+        m_toUnicode[size_t(byte)] = c;
+        // A character some lower byte has already is left to that byte.
+        if (c >= 0x80 && c != 0xFFFD && !highByte(c)) {
+            const auto at =
+                std::lower_bound(m_fromUnicode.begin(), m_fromUnicode.end(), std::pair(c, char(0)));
+            m_fromUnicode.insert(at, {c, in});
+        }
+    }
+}
+
+std::optional<char> CodePage::highByte(char16_t c) const
+{
+    const auto at = std::lower_bound(m_fromUnicode.cbegin(), m_fromUnicode.cend(), std::pair(c, char(-128)));
+    if (at == m_fromUnicode.cend() || at->first != c)
+        return std::nullopt;
+    return at->second;
 }
 
 CodePage CodePage::forTable(const QByteArray &languageDriver, int codePageWord)
@@ -94,11 +101,9 @@ QString CodePage::decode(QByteArrayView bytes) const
     const char *in = bytes.data();
     const char *end = in + bytes.size();
     while (in != end) {
-        if (m_asciiSame) {
-            const qsizetype run = widenAsciiRuns(in, end - in, out);
-            in += run;
-            out += run;
-        }
+        const qsizetype run = widenAsciiRuns(in, end - in, out);
+        in += run;
+        out += run;
         // At most one run of sixteen (or the rest) through the table, then try the fast path again.
         for (const char *stop = in + qMin<qsizetype>(16, end - in); in != stop; ++in)
             *out++ = m_toUnicode[uchar(*in)];
@@ -108,10 +113,18 @@ QString CodePage::decode(QByteArrayView bytes) const
 
 bool CodePage::encode(QStringView text, QByteArray &out) const
 {
-    // A fresh encoder per call: the error flag of QStringEncoder cannot be reset.
-    QStringEncoder encoder(m_name.constData(), QStringConverter::Flag::Stateless);
-    out = encoder.encode(text);
-    return !encoder.hasError();
+    out.resize(text.size());
+    char *to = out.data();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            *to++ = char(c.unicode());
+        } else if (const std::optional<char> byte = highByte(c.unicode())) {
+            *to++ = *byte;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace engine

@@ -4,14 +4,21 @@
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 // The one place where table text crosses between QString and the 8-bit code page of a table
 // (Alpha values, memos and field names). Windows-1252 for the tables we create; tables of other
 // engines may use a DOS code page named by their language driver. All supported code pages are
-// single-byte; decoding goes through a table filled from QStringDecoder, encoding through
-// QStringEncoder.
+// single-byte: one table of 256 characters, filled once from QStringDecoder, serves both ways.
+//
+// A byte below 0x80 is that ASCII character in every code page. (The converters of the DOS code
+// pages swap 0x1A, 0x1C and 0x7F among themselves, after the glyphs of the IBM PC; the tables'
+// engine and its other readers keep them as they are, and so do we.) Encoding is the exact inverse
+// of decoding, so a text read from a table is written back byte for byte.
 class CodePage {
 public:
     // Windows-1252.
@@ -29,10 +36,13 @@ public:
 private:
     explicit CodePage(int number);
 
+    // The byte of a character at or above 0x80, if the code page has one.
+    [[nodiscard]] std::optional<char> highByte(char16_t c) const;
+
     int m_number;
-    QByteArray m_name;
-    std::array<char16_t, 256> m_toUnicode{}; // every byte through QStringDecoder, once
-    bool m_asciiSame = false;                // bytes below 0x80 decode to themselves
+    std::array<char16_t, 256> m_toUnicode{}; // the character of each byte
+    // The characters of the bytes 0x80 to 0xFF with their bytes, sorted by character.
+    std::vector<std::pair<char16_t, char>> m_fromUnicode;
 };
 
 } // namespace engine

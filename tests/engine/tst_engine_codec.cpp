@@ -167,6 +167,58 @@ private slots:
         QVERIFY(win.encode(QStringLiteral("\x1a"), out)); // a real SUB character is not an error
         QCOMPARE(win.decode(out), QStringLiteral("\x1a"));
     }
+
+    // Every code page a table may use: bytes below 0x80 are the same characters everywhere, wherever
+    // they stand in a text, and every byte the code page defines comes back as that byte.
+    void singleByteCodePages_data()
+    {
+        QTest::addColumn<QByteArray>("driver");
+        QTest::addColumn<int>("word");
+        for (const int number : {437, 850, 852, 865, 866, 1250, 1251, 1252, 1253, 1254, 1257})
+            QTest::addRow("%d", number) << QByteArray("ascii") << number;
+        QTest::newRow("intl") << QByteArray("intl") << 0;
+        QTest::newRow("NORDAN") << QByteArray("NORDAN") << 0;
+    }
+    void singleByteCodePages()
+    {
+        QFETCH(QByteArray, driver);
+        QFETCH(int, word);
+        const CodePage cp = CodePage::forTable(driver, word);
+        QByteArray all;
+        for (int byte = 0; byte < 256; ++byte)
+            all.append(char(byte));
+        // Each byte alone and at each place of long texts (runs of plain bytes, mixed ones).
+        const QString decoded = cp.decode(all);
+        QCOMPARE(decoded.size(), 256);
+        for (int byte = 0; byte < 256; ++byte) {
+            const QString alone = cp.decode(all.mid(byte, 1));
+            QCOMPARE(alone.size(), 1);
+            QCOMPARE(alone[0], decoded[byte]);
+            if (byte < 0x80)
+                QCOMPARE(decoded[byte].unicode(), char16_t(byte));
+            for (const qsizetype at : {0, 5, 15, 16, 17, 31, 40}) {
+                QByteArray text(48, 'a');
+                text[at] = char(byte);
+                const QString got = cp.decode(text);
+                QCOMPARE(got[at], decoded[byte]);
+                QCOMPARE(got.count(u'a'), byte == 'a' ? 48 : 47);
+            }
+        }
+        // Round trip, byte for byte: every byte the code page gives a character for.
+        QByteArray defined;
+        for (int byte = 0; byte < 256; ++byte) {
+            if (decoded[byte] != QChar::ReplacementCharacter)
+                defined.append(char(byte));
+        }
+        QByteArray back;
+        QVERIFY(cp.encode(cp.decode(defined), back));
+        QCOMPARE(back.toHex(' '), defined.toHex(' '));
+        for (const char byte : defined) {
+            QVERIFY(cp.encode(cp.decode(QByteArrayView(&byte, 1)), back));
+            QCOMPARE(back, QByteArray(1, byte));
+        }
+        QVERIFY(!cp.encode(QStringLiteral("\u2713"), back)); // no code page here has a check mark
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngineCodec)

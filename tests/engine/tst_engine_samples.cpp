@@ -3,6 +3,7 @@
 
 #include "EngineTestSupport.h"
 
+#include "engine/CodePage.h"
 #include "engine/Error.h"
 #include "engine/Table.h"
 #include "engine/TableCheck.h"
@@ -187,6 +188,35 @@ private slots:
             QVERIFY(std::holds_alternative<QString>(v));
             QCOMPARE(std::get<QString>(v).size(), lengths[i]);
         }
+    }
+
+    // The formatted memos of fmemo.db (code page 850) hold control bytes, 0x1A among them. Each
+    // byte below 0x80 is read as that very character, so every memo's bytes stand in the .mb
+    // file as they are.
+    void dosCodePageMemoKeepsItsBytes()
+    {
+        auto t = Table::open(sample(QStringLiteral("fields/fmemo.db")));
+        QFile mb(sample(QStringLiteral("fields/fmemo.mb")));
+        QVERIFY(mb.open(QIODevice::ReadOnly));
+        const QByteArray file = mb.readAll();
+        const CodePage cp850 = CodePage::forTable("ascii", 850);
+        qsizetype controlBytes = 0;
+        for (const RecordId id : t->recordIds()) {
+            const QString text = std::get<QString>(t->value(id, t->fieldIndex(QStringLiteral("FMEMO"))));
+            QByteArray bytes;
+            for (const QChar c : text) {
+                QByteArray high;
+                if (c.unicode() < 0x80)
+                    bytes.append(char(c.unicode()));
+                else if (cp850.encode(QStringView(&c, 1), high))
+                    bytes.append(high);
+                else
+                    QFAIL("a character outside code page 850");
+            }
+            QVERIFY2(file.contains(bytes), bytes.toHex(' ').constData());
+            controlBytes += bytes.count('\x1a') + bytes.count('\x1c') + bytes.count('\x7f');
+        }
+        QVERIFY(controlBytes >= 2);
     }
 
     void fieldTypes()
