@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
-#include "state/AppState.h"
 #include "platform/SettingsKey.h"
+#include "state/AppState.h"
 
 using namespace Qt::StringLiterals;
 
@@ -144,4 +144,11 @@ QStringList settingNames()
     NameCollector collector;
     visitSettings(state, collector);
     return collector.names;
+}
+
+QString settingsUnreadableMessage(const QString &file)
+{
+    return u"Die Einstellungen konnten nicht gelesen werden:\r"_s + file +
+           u"\r\rTermello Rix verwendet die Standardeinstellungen und speichert beim Beenden keine "
+           u"Einstellungen, damit diese Datei erhalten bleibt."_s;
 }

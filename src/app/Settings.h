@@ -19,5 +19,9 @@ void ReadSettings(AppState &state, const platform::SettingsKey &key);
 // the 44-byte placement record of the main window). Does not save the key to its file.
 void WriteSettings(const AppState &state, const QByteArray &placement, platform::SettingsKey &key);
 
+// The warning at start when the settings file exists but cannot be read: the run uses the
+// defaults and writes nothing at exit.
+[[nodiscard]] QString settingsUnreadableMessage(const QString &file);
+
 // The names of the stored values, in the order WriteSettings writes them.
 [[nodiscard]] QStringList settingNames();

@@ -154,6 +154,9 @@ void TTMFRIX::FormCreate()
                                                                    : m_services.settingsFile;
     m_settings = std::make_unique<platform::SettingsKey>(settingsFile);
     ReadSettings(m_state, *m_settings);
+    if (!m_settings->isReadable())
+        m_services.prompts->message(
+            {platform::PromptKind::Warning, {}, settingsUnreadableMessage(m_settings->filePath())});
     m_state.gWinVersion = qint32(m_services.windowsVersion.packed());
     if (!settleDataFolder()) {
         m_startupCancelled = true;
@@ -285,8 +288,11 @@ bool TTMFRIX::FormCloseQuery()
 {
     if (!postPendingEdit())
         return false;
-    WriteSettings(m_state, WindowPlacement::of(*this).toBytes(), *m_settings);
-    (void)m_settings->save();
+    // Settings that could not be read stay as they are: writing the defaults would lose them.
+    if (m_settings->isReadable()) {
+        WriteSettings(m_state, WindowPlacement::of(*this).toBytes(), *m_settings);
+        (void)m_settings->save();
+    }
     // An open help viewer (CloseHelp) is closed here.
     return true;
 }

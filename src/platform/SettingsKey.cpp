@@ -143,6 +143,11 @@ bool SettingsKey::reload()
         return false;
     }
     parse(content);
+    if (m_entries.isEmpty() && m_skippedLines > 0) { // another program's file
+        clear();
+        m_readable = false;
+        return false;
+    }
     return true;
 }
 

@@ -30,7 +30,9 @@ namespace platform {
 //
 // A line that does not follow this form (unknown type, wrong field count, bad
 // escape, number out of range, odd or non-hex binary, invalid UTF-8) is skipped;
-// the others are kept. When a name occurs twice, the later line wins.
+// the others are kept. When a name occurs twice, the later line wins. A file
+// with lines none of which can be read is not in this format at all and is not
+// read (see reload()).
 //
 // Integers and flags are both 32-bit numbers, as in the registry this store
 // stands in for: integer() reads a flag as 0/1 and flag() reads an integer as
@@ -52,7 +54,8 @@ public:
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
 
     // Re-reads the file, dropping unsaved changes. Returns false (and leaves the
-    // store empty) when the file exists but cannot be read or is too large.
+    // store empty) when the file exists but cannot be read, is too large or is
+    // not in the format above. Saving then would replace what the file holds.
     bool reload();
     // False when the last read failed as described for reload().
     [[nodiscard]] bool isReadable() const { return m_readable; }

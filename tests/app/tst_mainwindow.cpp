@@ -370,6 +370,59 @@ private slots:
         table->cancel();
     }
 
+    void unreadableSettingsAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder in its place") << u"folder"_s;
+        QTest::newRow("over the size limit") << u"large"_s;
+        QTest::newRow("another format") << u"ini"_s;
+    }
+    void unreadableSettingsAreKept()
+    {
+        QFETCH(QString, kind);
+        MainWindowFixture f;
+        const QString file = f.services.settingsFile;
+        QVERIFY(QFile::remove(file));
+        QByteArray content;
+        if (kind == u"folder")
+            QVERIFY(QDir().mkpath(file + u"/unterordner"_s));
+        else
+            content = kind == u"large"
+                          ? "T\tDBPath\t/daten\n" + QByteArray(platform::SettingsKey::MaxFileSize, '#')
+                          : QByteArray("[General]\nDBPath=/daten\n");
+        if (!content.isEmpty()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(content), content.size());
+        }
+        // Without settings the start asks for a data folder.
+        f.services.runDataFolderDialog = [](TDBSetupF &dialog) {
+            dialog.show(); // preselects an entry
+            dialog.findChild<QPushButton *>(u"BBOk"_s)->click();
+        };
+        f.prompts.answer(platform::PromptAnswer::Ok);
+        auto w = f.start();
+        QVERIFY(!w->startupCancelled());
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(f.prompts.messages().front().kind, platform::PromptKind::Warning);
+        QCOMPARE(f.prompts.messages().front().text,
+                 u"Die Einstellungen konnten nicht gelesen werden:\r"_s + file +
+                     u"\r\rTermello Rix verwendet die Standardeinstellungen und speichert beim Beenden "
+                     u"keine Einstellungen, damit diese Datei erhalten bleibt."_s);
+        w->show();
+        w->state().gVorausschauTage = 12;
+        QVERIFY(w->close());
+        QCOMPARE(f.prompts.messages().size(), 1); // said once
+        QVERIFY(f.prompts.errors().isEmpty());
+        if (kind == u"folder") {
+            QVERIFY(QFileInfo(file + u"/unterordner"_s).isDir());
+        } else {
+            QFile in(file);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QVERIFY(in.readAll() == content);
+        }
+    }
+
     void closingWritesTheSettings()
     {
         MainWindowFixture f;

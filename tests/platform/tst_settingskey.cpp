@@ -397,6 +397,47 @@ private slots:
         QVERIFY(!key.contains(QStringLiteral("StartArt")));
     }
 
+    void otherFormatNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("ini file") << QByteArray("[General]\nStartArt=2\nDBPath=/daten\n");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16);
+        QTest::newRow("only bad values") << QByteArray("# Termello Rix settings 1\nI\tStartArt\tzwei\n");
+    }
+
+    void otherFormatNotRead()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(path(), content);
+        SettingsKey key(path());
+        QVERIFY(!key.isReadable());
+        QVERIFY(key.names().isEmpty());
+        QVERIFY(!key.reload());
+    }
+
+    void emptyFilesAreOurs_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << QByteArray("# Termello Rix settings 1\n");
+        QTest::newRow("blank lines") << QByteArray("\n\r\n\n");
+    }
+
+    void emptyFilesAreOurs()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(path(), content);
+        QVERIFY(SettingsKey(path()).isReadable());
+    }
+
+    void folderInPlaceOfTheFileNotRead()
+    {
+        QVERIFY(QDir().mkpath(path()));
+        SettingsKey key(path());
+        QVERIFY(!key.isReadable());
+        QVERIFY(QDir().rmdir(path()));
+    }
+
     void reloadDropsUnsavedChanges()
     {
         SettingsKey key(path());
