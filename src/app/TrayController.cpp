@@ -1,9 +1,9 @@
 #include "app/TrayController.h"
 
 #include "app/AppIcon.h"
-#include "state/AppState.h"
 #include "platform/Sound.h"
 #include "platform/TrayIcon.h"
+#include "state/AppState.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -41,7 +41,7 @@ TrayController::TrayController(QWidget &window, AppState &state, platform::TrayI
     TimerClose->setTimerType(Qt::PreciseTimer);
     TimerRepeat = createTimer(window, u"TimerRepeat"_s, RepeatIntervalMs, false);
     connect(TimerHide, &QTimer::timeout, this, &TrayController::TimerHideTimer);
-    connect(TimerClose, &QTimer::timeout, &m_window, &QWidget::close);
+    connect(TimerClose, &QTimer::timeout, this, &TrayController::TimerCloseTimer);
     connect(TimerRepeat, &QTimer::timeout, this, &TrayController::refreshDue);
 }
 
@@ -169,6 +169,18 @@ void TrayController::TimerHideTimer()
         TrayIconAdd(applicationIcon(), *tip);
     playStartSound();
     applyStartMode();
+}
+
+void TrayController::TimerCloseTimer()
+{
+    // No second close request while this one asks its questions.
+    TimerClose->stop();
+    if (m_window.close())
+        return;
+    // Refused (the user kept an edit): try again a full period later while the window stays
+    // hidden.
+    if (!m_window.isVisible() || m_window.isMinimized())
+        StartCloseTimer();
 }
 
 void TrayController::playStartSound()

@@ -22,7 +22,8 @@ class TrayIcon;
 // a showing while gShownByUser is false) adds the icon, plays the start sound and hides by the
 // start mode. Hide command: shown -> hidden, TimerClose starts (AutoBeenden 1). Show command:
 // hidden -> shown, gShownByUser set, TimerClose stops. TimerClose closes the window (an orderly
-// exit). TimerRepeat asks the window for a refresh and changes nothing here.
+// exit); a refused close is tried again every CloseTime minutes while the window stays hidden.
+// TimerRepeat asks the window for a refresh and changes nothing here.
 //
 // Where hiding would leave the window out of reach (the desktop has no notification area, or
 // no icon is there), the hide command minimizes the window instead; restoring it then counts
@@ -84,6 +85,9 @@ protected:
 
 private:
     void TimerHideTimer();
+    // Closes the window; a refused close is tried again after CloseTime minutes while the
+    // window stays hidden.
+    void TimerCloseTimer();
     void playStartSound();
     void applyStartMode();
     void minimizedChanged(bool minimized);

@@ -1,17 +1,22 @@
+#include "admin/DBSetupForm.h"
 #include "app/MainWindowFixture.h"
 #include "app/TTMFRIX.h"
 #include "app/TimerDriver.h"
 #include "app/TrayController.h"
+#include "dataset/TableDataSet.h"
 #include "engine/Table.h"
 #include "platform/MouseMessage.h"
 #include "platform/SettingsKey.h"
 #include "platform/SingleInstance.h"
 
 #include <QAction>
-#include <QLocalServer>
+#include <QDataStream>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -321,6 +326,39 @@ private slots:
         QCOMPARE(stored.integer(u"VorausschauTage"_s), 9);
         QCOMPARE(stored.integer(u"Closetime"_s), 3);
         QCOMPARE(stored.binary(u"MainForm"_s).value_or(QByteArray()).size(), 44);
+    }
+
+    void refusedAutomaticCloseIsTriedAgain()
+    {
+        MainWindowFixture f;
+        f.createAddressTable({{u"Alt"_s, u"A"_s, QDate(1980, 5, 1)}});
+        f.storeInteger(u"AutoBeenden"_s, 1);
+        f.storeInteger(u"Closetime"_s, 2);
+        auto w = startHidden(f);
+        auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
+        table->edit();
+        table->fieldByName(u"Nachname"_s).setValue(u"Neu"_s);
+        QTimer *close = timer(*w, u"TimerClose"_s);
+        QSignalSpy ended(w.get(), &TTMFRIX::closed);
+
+        // The user keeps the edit: the window stays, hidden, and counts down a full period again.
+        f.prompts.answer(platform::PromptAnswer::Cancel);
+        QVERIFY(fireTimer(close));
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(!w->isVisible());
+        QVERIFY(table->isEditing());
+        QVERIFY(close->isActive());
+        QCOMPARE(close->interval(), 2 * 60000);
+        QVERIFY(close->remainingTime() > 2 * 60000 - 1000);
+
+        // The next try saves the edit and ends the program.
+        f.prompts.answer(platform::PromptAnswer::Yes);
+        QVERIFY(fireTimer(close));
+        QCOMPARE(f.prompts.messages().size(), 2);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!close->isActive());
+        QVERIFY(f.prompts.errors().isEmpty());
     }
 
     void closeTimeChoices_data()
