@@ -489,6 +489,9 @@ void TTMFRIX::miSuchlaufstarten1Click()
 
 void TTMFRIX::TimerRepeatTimer()
 {
+    // An unanswered search message would get another one on top.
+    if (TABAusgabe->searchMessageOpen())
+        return;
     try {
         TABAusgabe->refresh();
     } catch (const std::exception &error) {

@@ -1,7 +1,5 @@
 #include "overview/OverviewPage.h"
 
-#include "state/ColorValue.h"
-#include "state/Hints.h"
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
 #include "dataset/DBGrid.h"
@@ -11,6 +9,8 @@
 #include "overview/OverviewActions.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "state/ColorValue.h"
+#include "state/Hints.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,11 +41,6 @@ QFont designFont(const QString &family, int points, bool bold = false)
     QFont font(family, points);
     font.setBold(bold);
     return font;
-}
-
-void showError(platform::Prompts &prompts, const QString &text)
-{
-    prompts.message({platform::PromptKind::Error, {}, text});
 }
 
 QString designHeading(OverviewKind kind)
@@ -305,7 +301,7 @@ void OverviewPage::SearchTodayAndAhead()
         searchToday();
         searchAhead();
     } catch (const std::exception &) {
-        showError(m_prompts, u"Termello Rix <112>: Fehler beim Erstellen der Tagesübersicht."_s);
+        showSearchError(u"Termello Rix <112>: Fehler beim Erstellen der Tagesübersicht."_s);
     }
 }
 
@@ -338,8 +334,14 @@ void OverviewPage::SearchMonth(const QString &pattern)
             m_mailButton->setEnabled(!currentText(DBGrid3, u"email"_s).isEmpty());
         setHint(DBGrid3, u"Alle Geburtstage des Monats  "_s + CBMon->currentText());
     } catch (const std::exception &) {
-        showError(m_prompts, u"Termello Rix <114>: Fehler beim Erstellen der Monatsübersicht."_s);
+        showSearchError(u"Termello Rix <114>: Fehler beim Erstellen der Monatsübersicht."_s);
     }
+}
+
+void OverviewPage::showSearchError(const QString &text)
+{
+    const QScopedValueRollback open(m_searchMessageOpen, true);
+    m_prompts.message({platform::PromptKind::Error, {}, text});
 }
 
 void OverviewPage::showCount(OverviewKind kind, int count)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/AppState.h"
 #include "overview/OverviewRows.h"
+#include "state/AppState.h"
 
 #include <QWidget>
 
@@ -62,6 +62,8 @@ public:
     // Strintgeber, both searches and the month search for the current month. Failures the
     // searches do not report themselves are thrown.
     void refresh();
+    // True while the box of message 112 or 114 is open.
+    [[nodiscard]] bool searchMessageOpen() const { return m_searchMessageOpen; }
 
     // Colours columns 0 to 7 of an overview grid for its hit count.
     void ColorGridColumns(dataset::DBGrid *grid, int count);
@@ -111,6 +113,8 @@ private:
     void searchToday();
     void searchAhead();
     void showCount(OverviewKind kind, int count);
+    // Shows message 112 or 114 (searchMessageOpen() meanwhile).
+    void showSearchError(const QString &text);
     void positionOn(OverviewKind kind, const QList<int> &dayIndexes);
     void calculateRow(OverviewKind kind, dataset::QueryDataSet &query);
     void CBMonChange();
@@ -128,6 +132,7 @@ private:
     platform::Prompts &m_prompts;
     QWidget *m_mailButton = nullptr;
     int m_blinkCount = 0;
+    bool m_searchMessageOpen = false;
 
     QFrame *Panel4 = nullptr;
     QFrame *Panel5 = nullptr;

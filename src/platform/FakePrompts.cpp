@@ -45,6 +45,12 @@ template <typename T> std::optional<T> FakePrompts::next(const QString &what)
 PromptAnswer FakePrompts::message(const Message &message)
 {
     m_records.append(Record{Call::Message, message, {}, {}, {}});
+    if (m_whileOpen && !m_runningWhileOpen) {
+        m_runningWhileOpen = true;
+        const auto action = m_whileOpen; // the action may replace itself
+        action(message);
+        m_runningWhileOpen = false;
+    }
     const QString what = QStringLiteral("message \"") + message.text + u'"';
     const std::optional<PromptAnswer> answer = next<PromptAnswer>(what);
     if (!answer)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <variant>
 
 namespace platform {
@@ -37,6 +38,11 @@ public:
     void answerColor(std::optional<QColor> color) { m_script.emplace_back(std::move(color)); }
     void answerFont(std::optional<QFont> font) { m_script.emplace_back(std::move(font)); }
 
+    // Runs action while each later message box is open, before it takes its answer: what the
+    // user or a timer does meanwhile. A message box opened by the action itself does not run it
+    // again. An empty action ends this.
+    void whileOpen(std::function<void(const Message &)> action) { m_whileOpen = std::move(action); }
+
     [[nodiscard]] const QList<Record> &records() const { return m_records; }
     // The message prompts among records(), in order.
     [[nodiscard]] QList<Message> messages() const;
@@ -66,6 +72,8 @@ private:
     std::deque<Answer> m_script;
     QList<Record> m_records;
     QStringList m_errors;
+    std::function<void(const Message &)> m_whileOpen;
+    bool m_runningWhileOpen = false;
 };
 
 } // namespace platform

@@ -238,6 +238,37 @@ private slots:
         QCOMPARE(f.tray.toolTip(), u"Heute:  1 Geburtstag"_s);
     }
 
+    void noRefreshWhileItsMessageIsOpen()
+    {
+        MainWindowFixture f;
+        f.createAddressTable(peopleFor(Hits::TodayOne));
+        auto w = startShown(f);
+        QTimer *repeat = timer(*w, u"TimerRepeat"_s);
+        w->state().gDBPath = f.root.filePath(u"weg"_s); // the searches fail from now on
+        // Each message box stays open past the next periodic refresh.
+        int firedWhileOpen = 0;
+        f.prompts.whileOpen([&](const platform::Message &) { firedWhileOpen += fireTimer(repeat) ? 1 : 0; });
+        f.prompts.answer(platform::PromptAnswer::Ok);
+        f.prompts.answer(platform::PromptAnswer::Ok);
+        QVERIFY(fireTimer(repeat));
+        f.prompts.whileOpen({});
+        QCOMPARE(firedWhileOpen, 2);
+        QStringList texts;
+        for (const platform::Message &m : f.prompts.messages())
+            texts << m.text;
+        QCOMPARE(texts, (QStringList{u"Termello Rix <112>: Fehler beim Erstellen der Tagesübersicht."_s,
+                                     u"Termello Rix <114>: Fehler beim Erstellen der Monatsübersicht."_s}));
+        QVERIFY(f.prompts.errors().isEmpty());
+        QVERIFY(repeat->isActive());
+
+        // Once answered, the next refresh runs (and reports) again.
+        f.prompts.answer(platform::PromptAnswer::Ok);
+        f.prompts.answer(platform::PromptAnswer::Ok);
+        QVERIFY(fireTimer(repeat));
+        QCOMPARE(f.prompts.messages().size(), 4);
+        QVERIFY(f.prompts.errors().isEmpty());
+    }
+
     void hideCommands_data()
     {
         QTest::addColumn<QString>("how");
