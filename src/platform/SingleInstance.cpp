@@ -1,13 +1,11 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLockFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace platform {
 
@@ -24,11 +22,13 @@ QByteArray encodeMessage(qint32 message, qint32 mouseCode)
     return out;
 }
 
+// The start lock lives beside the socket; a bare name (a pipe name on Windows) keeps it in the
+// temporary folder.
 QString lockFilePath(const QString &serverName)
 {
-    QString name = serverName;
-    name.replace(u'/', u'_');
-    return QDir::temp().filePath(name + QStringLiteral(".lock"));
+    if (QDir::isAbsolutePath(serverName))
+        return serverName + QStringLiteral(".lock");
+    return QDir::temp().filePath(serverName + QStringLiteral(".lock"));
 }
 
 } // namespace
@@ -43,17 +43,21 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::defaultServerName()
 {
 #ifdef Q_OS_UNIX
-    const QString user = QString::number(::getuid());
+    const std::optional<QString> folder = userRuntimeFolder();
+    return folder ? *folder + QStringLiteral("/TTMFRIX") : QString();
 #else
-    const QString user = qEnvironmentVariable("USERNAME");
+    return QStringLiteral("TTMFRIX-") + qEnvironmentVariable("USERNAME");
 #endif
-    return QStringLiteral("TTMFRIX-") + user;
 }
 
 SingleInstance::Role SingleInstance::start(int mouseCode, int timeoutMs)
 {
     if (m_role != Role::Undecided)
         return m_role;
+    if (m_serverName.isEmpty()) {
+        m_role = Role::Failed;
+        return m_role;
+    }
     QLockFile lock(lockFilePath(m_serverName));
     lock.setStaleLockTime(0); // only a dead owner makes the lock stale
     const bool locked = lock.tryLock(timeoutMs);

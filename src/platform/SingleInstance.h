@@ -15,9 +15,13 @@ namespace platform {
 // mouse code and ends. Messages travel as two big-endian 32-bit integers
 // (message number, mouse code).
 //
-// Deciding the role is serialized between concurrent starts by a lock file, and
-// a socket left behind by a crashed instance (connection refused) is removed.
-// The socket of a live first instance is never removed.
+// Deciding the role is serialized between concurrent starts by a lock file
+// beside the socket, and a socket left behind by a crashed instance (connection
+// refused) is removed. The socket of a live first instance is never removed.
+//
+// Messages are reported through messageReceived() from the event loop only, so
+// a receiver connected before the event loop first runs after start() misses
+// none.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -29,15 +33,18 @@ public:
         Failed,    // neither reached a running instance nor could listen
     };
 
-    // serverName: socket name; the default is per user. Nothing happens until start().
+    // serverName: the socket's path (or a bare name, kept in the temporary folder
+    // by Qt); the default is per user. Nothing happens until start().
     explicit SingleInstance(QString serverName = defaultServerName(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // "TTMFRIX-" followed by the user's id.
+    // "TTMFRIX" in the user's runtime folder (userRuntimeFolder()); empty when the
+    // user has no such folder. On Windows "TTMFRIX-" followed by the user name.
     [[nodiscard]] static QString defaultServerName();
 
     // Connects to a running instance first and sends it ActivationMessage with
-    // mouseCode; otherwise becomes the listening instance. Waits at most about
+    // mouseCode; otherwise becomes the listening instance. An empty server name
+    // gives Failed. Waits at most about
     // timeoutMs for the other instance or the start lock. Later calls return the
     // role decided by the first call and do nothing else.
     Role start(int mouseCode = LeftButtonDown, int timeoutMs = 2000);

@@ -1,12 +1,17 @@
+#include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
 
 #include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using platform::SingleInstance;
 using Role = SingleInstance::Role;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(platform::SingleInstance::Role)
 
@@ -18,11 +23,13 @@ private:
     QList<QProcess *> m_processes;
     QStringList m_helperNames;
 
-    // A name no real instance and no other test uses.
-    QString uniqueName()
-    {
-        return QStringLiteral("TTMFRIX-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++m_counter);
-    }
+    QTemporaryDir m_runtime;
+    QHash<QByteArray, std::optional<QByteArray>> m_savedEnv;
+
+    // A socket path no real instance and no other test uses.
+    QString uniqueName() { return m_runtime.filePath(QStringLiteral("TTMFRIX-%1").arg(++m_counter)); }
+
+    static void setEnv(const char *name, const QString &value) { qputenv(name, QFile::encodeName(value)); }
 
     QProcess *startPrimaryHelper(const QString &name)
     {
@@ -46,8 +53,20 @@ private:
     }
 
 private slots:
+    void init()
+    {
+        for (const char *name : {"XDG_RUNTIME_DIR", "TMPDIR"})
+            m_savedEnv[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+
     void cleanup()
     {
+        for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key(), *it.value());
+            else
+                qunsetenv(it.key());
+        }
         for (QProcess *process : std::as_const(m_processes)) {
             process->kill();
             process->waitForFinished();
@@ -60,11 +79,87 @@ private slots:
         m_helperNames.clear();
     }
 
-    void defaultNameIsPerUser()
+    // The socket and its lock live in a folder only this user can write to.
+    void runtimeFolder_data()
     {
-        const QString name = SingleInstance::defaultServerName();
-        QVERIFY(name.startsWith(QStringLiteral("TTMFRIX-")));
-        QVERIFY(name.size() > 8);
+        QTest::addColumn<QString>(
+            "xdg"); // XDG_RUNTIME_DIR: "private", "open", "relative", "missing", "unset"
+        QTest::addColumn<QString>("own"); // the fallback folder beforehand: "none", "open", "link", "foreign"
+        QTest::addColumn<QString>("expected"); // "xdg", "own" or "nothing"
+        QTest::newRow("private XDG_RUNTIME_DIR") << u"private"_s << u"none"_s << u"xdg"_s;
+        QTest::newRow("no XDG_RUNTIME_DIR") << u"unset"_s << u"none"_s << u"own"_s;
+        QTest::newRow("XDG_RUNTIME_DIR open to others") << u"open"_s << u"none"_s << u"own"_s;
+        QTest::newRow("XDG_RUNTIME_DIR relative") << u"relative"_s << u"none"_s << u"own"_s;
+        QTest::newRow("XDG_RUNTIME_DIR missing") << u"missing"_s << u"none"_s << u"own"_s;
+        QTest::newRow("own folder open to others") << u"unset"_s << u"open"_s << u"nothing"_s;
+        QTest::newRow("own folder is a link") << u"unset"_s << u"link"_s << u"nothing"_s;
+        QTest::newRow("own folder of another user") << u"unset"_s << u"foreign"_s << u"nothing"_s;
+    }
+    void runtimeFolder()
+    {
+        QFETCH(QString, xdg);
+        QFETCH(QString, own);
+        QFETCH(QString, expected);
+        QTemporaryDir scratch;
+        const QString tmp = scratch.filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(tmp));
+        setEnv("TMPDIR", tmp);
+        const QString xdgPath = scratch.filePath(u"run"_s);
+        const QString ownPath = tmp + u"/termello-rix-"_s + QString::number(::getuid());
+        const auto makeFolder = [](const QString &path, QFile::Permissions permissions) {
+            return QDir().mkpath(path) && QFile::setPermissions(path, permissions);
+        };
+        const QFile::Permissions privateMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const QFile::Permissions openMode =
+            privateMode | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if (xdg == u"private")
+            QVERIFY(makeFolder(xdgPath, privateMode));
+        else if (xdg == u"open")
+            QVERIFY(makeFolder(xdgPath, openMode));
+        if (xdg == u"unset")
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            setEnv("XDG_RUNTIME_DIR", xdg == u"relative" ? u"run"_s : xdgPath);
+        if (own == u"open") {
+            QVERIFY(makeFolder(ownPath, openMode));
+        } else if (own == u"link") {
+            QVERIFY(makeFolder(xdgPath, privateMode));
+            QVERIFY(QFile::link(xdgPath, ownPath));
+        } else if (own == u"foreign") {
+            if (::getuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QVERIFY(makeFolder(ownPath, privateMode));
+            QCOMPARE(::chown(QFile::encodeName(ownPath).constData(), 65534, 65534), 0);
+        }
+
+        const std::optional<QString> folder = platform::userRuntimeFolder();
+        if (expected == u"nothing") {
+            QVERIFY(!folder);
+            QVERIFY(SingleInstance::defaultServerName().isEmpty());
+            SingleInstance nowhere;
+            QCOMPARE(nowhere.start(), Role::Failed);
+            QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                     own == u"none" ? QStringList() : QStringList{ownPath.section(u'/', -1)});
+            return;
+        }
+        const QString want = expected == u"xdg" ? xdgPath : ownPath;
+        QCOMPARE(folder.value_or(QString()), want);
+        QVERIFY(platform::isPrivateFolder(want));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(want).permissions() & (privateMode | others), privateMode); // mode 0700
+
+        // The program's own socket and lock go there.
+        QCOMPARE(SingleInstance::defaultServerName(), want + u"/TTMFRIX"_s);
+        SingleInstance first;
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        QCOMPARE(first.start(), Role::Primary);
+        QVERIFY(QFileInfo(want + u"/TTMFRIX"_s).exists());
+        QCOMPARE(QDir(want).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 QStringList{u"TTMFRIX"_s});
+        SingleInstance second;
+        QCOMPARE(second.start(), Role::Secondary);
+        QTRY_COMPARE(received.size(), 1);
     }
 
     void secondStartActivatesFirst_data()
