@@ -8,7 +8,6 @@
 #include "admin/DataFolderStart.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
-#include "state/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/TrayController.h"
@@ -26,8 +25,10 @@
 #include "platform/Prompts.h"
 #include "platform/SettingsKey.h"
 #include "platform/Shell.h"
+#include "platform/SingleInstance.h"
 #include "platform/TrayIcon.h"
 #include "platform/WaitCursor.h"
+#include "state/Hints.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,7 +73,16 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
     createPages();
     m_tray = new TrayController(*this, m_state, m_services.trayIcon, m_services.sound, m_menu->PopupMenuHide);
     connectCommands();
+    // Before the start-up: its dialogs and message processing may already deliver a later start.
+    if (m_services.singleInstance)
+        connect(m_services.singleInstance, &platform::SingleInstance::messageReceived, this,
+                &TTMFRIX::activationMessage);
     FormCreate();
+    m_starting = false;
+    // Answered before the window is first shown, so that a user's request keeps it from the
+    // automatic hiding.
+    if (m_pendingActivation && !m_startupCancelled)
+        activationMessage(platform::ActivationMessage, *m_pendingActivation);
 }
 
 TTMFRIX::~TTMFRIX()
@@ -348,6 +358,10 @@ void TTMFRIX::activationMessage(int message, int mouseCode)
 {
     if (message != platform::ActivationMessage)
         return;
+    if (m_starting) { // answered once the window is complete
+        m_pendingActivation = mouseCode;
+        return;
+    }
     if (mouseCode == platform::LeftButtonDown)
         m_tray->pmiAnzeigenClick();
     else if (mouseCode == platform::RightButtonDown)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/MainMenu.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
-#include "app/MainMenu.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QTabWidget;
 class StatusPanels;
@@ -80,7 +81,8 @@ signals:
 public slots:
     // The activation message of a second start or of the notification-area icon: message 1025
     // with mouse code 513 shows the window and brings it to the front, 516 opens the icon's
-    // menu at the mouse position; anything else is ignored.
+    // menu at the mouse position; anything else is ignored. A message that arrives during the
+    // start-up is answered at its end.
     void activationMessage(int message, int mouseCode);
 
 protected:
@@ -119,6 +121,9 @@ private:
     AppState m_state;
     std::unique_ptr<platform::SettingsKey> m_settings;
     bool m_startupCancelled = false;
+    // During the start-up an activation message is kept (the last one) and answered after it.
+    bool m_starting = true;
+    std::optional<int> m_pendingActivation;
 
     std::unique_ptr<dataset::Session> m_session;
     addresses::AddressData *m_addressData = nullptr;

@@ -1,5 +1,4 @@
 #include "app/AppIcon.h"
-#include "state/AppServices.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
 #include "platform/QtPrompts.h"
@@ -8,6 +7,7 @@
 #include "platform/QtTrayIcon.h"
 #include "platform/SingleInstance.h"
 #include "platform/XdgSpecialFolders.h"
+#include "state/AppServices.h"
 
 #include <QApplication>
 #include <QFont>
@@ -51,14 +51,13 @@ int main(int argc, char *argv[])
     services.sound = &sound;
     services.trayIcon = &trayIcon;
     services.specialFolders = &specialFolders;
+    services.singleInstance = &instance;
 
     // Creating the main window runs the start-up; it may end the program at once.
     TTMFRIX mainWindow(services);
     if (mainWindow.startupCancelled())
         return 0;
     prompts.setParentWidget(&mainWindow);
-    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &mainWindow,
-                     &TTMFRIX::activationMessage);
 
     // The automatic close ends a hidden window, which Qt would not take as the last one.
     QObject::connect(&mainWindow, &TTMFRIX::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -12,6 +12,7 @@ class TDBSetupF;
 namespace platform {
 class Prompts;
 class Shell;
+class SingleInstance;
 class Sound;
 class TrayIcon;
 class SpecialFolders;
@@ -26,6 +27,10 @@ struct AppServices {
     platform::Sound *sound = nullptr;
     platform::TrayIcon *trayIcon = nullptr;
     platform::SpecialFolders *specialFolders = nullptr;
+    // The listening first instance: the window takes the activation messages of later starts
+    // from it, from the beginning of its start-up on. May be null (no later starts reach the
+    // window).
+    platform::SingleInstance *singleInstance = nullptr;
     const calendar::Clock *clock = &calendar::systemClock();
     // The settings file (platform::SettingsKey); empty for the per-user default.
     QString settingsFile;

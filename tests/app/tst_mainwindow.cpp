@@ -1,12 +1,12 @@
 #include "admin/DBSetupForm.h"
-#include "state/Hints.h"
 #include "app/MainWindowFixture.h"
 #include "app/TTMFRIX.h"
 #include "dataset/Abort.h"
 #include "dataset/DBGrid.h"
 #include "dataset/TableDataSet.h"
 #include "engine/Table.h"
-#include "platform/MouseMessage.h"
+#include "platform/SettingsKey.h"
+#include "state/Hints.h"
 
 #include <QAction>
 #include <QLabel>
@@ -237,20 +237,6 @@ private slots:
         auto w = f.start();
         QCOMPARE(w->state().gSelectedYear, 2026);
         QCOMPARE(w->state().gPrintYear, 2026);
-    }
-
-    void activationShowsTheWindow()
-    {
-        MainWindowFixture f;
-        auto w = f.start();
-        QVERIFY(!w->isVisible());
-        w->activationMessage(platform::ActivationMessage, platform::MiddleButtonDown);
-        QVERIFY(!w->isVisible());
-        w->activationMessage(999, platform::LeftButtonDown);
-        QVERIFY(!w->isVisible());
-        w->activationMessage(platform::ActivationMessage, platform::LeftButtonDown);
-        QVERIFY(w->isVisible());
-        QVERIFY(w->state().gShownByUser);
     }
 
     void firstStartCreatesTheTable()

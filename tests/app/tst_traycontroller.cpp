@@ -465,28 +465,92 @@ private slots:
         QVERIFY(close->isActive());
     }
 
-    void secondStartShowsTheHiddenInstance()
+    // A later start of the program, a real second process, reaches the running window through
+    // the single-instance socket: at any point of the window's life, also during its start-up.
+    void secondStartActivatesTheRunningWindow_data()
     {
-        MainWindowFixture f;
-        f.storeInteger(u"AutoBeenden"_s, 1);
-        auto w = startHidden(f);
-        QVERIFY(!w->isVisible());
-        QVERIFY(timer(*w, u"TimerClose"_s)->isActive());
-
-        const QString name = u"TTMFRIX-tray-test-%1"_s.arg(QCoreApplication::applicationPid());
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("shows");
+        const int activation = platform::ActivationMessage;
+        QTest::newRow("during the start-up")
+            << u"starting"_s << activation << platform::LeftButtonDown << true;
+        QTest::newRow("before the first showing")
+            << u"waiting"_s << activation << platform::LeftButtonDown << true;
+        QTest::newRow("hidden in the notification area")
+            << u"hidden"_s << activation << platform::LeftButtonDown << true;
+        QTest::newRow("middle button ignored")
+            << u"waiting"_s << activation << platform::MiddleButtonDown << false;
+        QTest::newRow("other message ignored") << u"waiting"_s << 999 << platform::LeftButtonDown << false;
+    }
+    void secondStartActivatesTheRunningWindow()
+    {
+        QFETCH(QString, when);
+        QFETCH(int, message);
+        QFETCH(int, code);
+        QFETCH(bool, shows);
+        QTemporaryDir runtime;
+        const QString name = runtime.filePath(u"TTMFRIX"_s);
         platform::SingleInstance first(name);
         QCOMPARE(first.start(), platform::SingleInstance::Role::Primary);
-        connect(&first, &platform::SingleInstance::messageReceived, w.get(), &TTMFRIX::activationMessage);
+        MainWindowFixture f;
+        f.services.singleInstance = &first;
+        f.storeInteger(u"AutoBeenden"_s, 1);
+        f.storeInteger(u"StartArt"_s, 2); // nothing today: the start would hide the window
 
-        QProcess second;
-        second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
-                     {u"secondary"_s, name, QString::number(platform::LeftButtonDown)});
-        QVERIFY(second.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
-        QCOMPARE(second.exitCode(), 2); // it found the first instance and ended
+        QSignalSpy received(&first, &platform::SingleInstance::messageReceived);
+        const auto laterStart = [&] {
+            if (message != platform::ActivationMessage) { // another client, not the program
+                QLocalSocket raw;
+                raw.connectToServer(name);
+                QVERIFY(raw.waitForConnected());
+                QDataStream out(&raw);
+                out << qint32(message) << qint32(code);
+                QVERIFY(raw.waitForBytesWritten());
+                QTRY_COMPARE(received.size(), 1);
+                return;
+            }
+            QProcess second;
+            second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
+                         {u"secondary"_s, name, QString::number(code)});
+            QVERIFY(second.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+            QCOMPARE(second.exitCode(), 2); // it found the first instance and ended
+            QTRY_COMPARE(received.size(), 1);
+        };
+
+        std::unique_ptr<TTMFRIX> w;
+        if (when == u"starting") {
+            // The second start comes while the first still asks for its data folder.
+            f.storeDataFolder(QString());
+            f.services.runDataFolderDialog = [&](TDBSetupF &dialog) {
+                laterStart();
+                dialog.show(); // preselects an entry
+                dialog.findChild<QPushButton *>(u"BBOk"_s)->click();
+            };
+            w = f.start();
+            QVERIFY(!w->startupCancelled());
+        } else {
+            w = when == u"hidden" ? startHidden(f) : f.start();
+            QVERIFY(!w->isVisible());
+            QCOMPARE(timer(*w, u"TimerClose"_s)->isActive(), when == u"hidden");
+            laterStart();
+        }
+        if (!shows) {
+            QTest::qWait(100);
+            QVERIFY(!w->isVisible());
+            QVERIFY(!w->state().gShownByUser);
+            return;
+        }
         QTRY_VERIFY(w->isVisible());
-        QVERIFY(!timer(*w, u"TimerClose"_s)->isActive());
         QVERIFY(w->state().gShownByUser);
+        QVERIFY(!timer(*w, u"TimerClose"_s)->isActive());
+        // Asked for by the user, the window is not hidden by the start mode.
+        QVERIFY(!timer(*w, u"TimerHide"_s)->isActive());
+        w->show(); // as the program does after the start-up
+        QVERIFY(!timer(*w, u"TimerHide"_s)->isActive());
+        QVERIFY(f.prompts.errors().isEmpty());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "dataset/TableDataSet.h"
 #include "overview/OverviewPage.h"
 #include "platform/MouseMessage.h"
-#include "platform/SingleInstance.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -484,21 +483,6 @@ private slots:
         QVERIFY(texts[3].contains(u"KXAdressen"_s));
         QVERIFY(!w->startupCancelled());
         QVERIFY(f.prompts.errors().isEmpty());
-    }
-
-    void secondStartActivatesTheWindow()
-    {
-        MainWindowFixture f;
-        auto w = f.start();
-        const QString name = u"TTMFRIX-test-"_s + QString::number(QCoreApplication::applicationPid());
-        platform::SingleInstance first(name);
-        QCOMPARE(first.start(), platform::SingleInstance::Role::Primary);
-        connect(&first, &platform::SingleInstance::messageReceived, w.get(), &TTMFRIX::activationMessage);
-        QVERIFY(!w->isVisible());
-        platform::SingleInstance second(name);
-        QCOMPARE(second.start(platform::LeftButtonDown), platform::SingleInstance::Role::Secondary);
-        QTRY_VERIFY(w->isVisible());
-        QVERIFY(w->state().gShownByUser);
     }
 };
 
