@@ -1,11 +1,11 @@
 #include "TempHome.h"
 #include "admin/DBSetupForm.h"
 #include "admin/DataFolderStart.h"
-#include "state/AppServices.h"
-#include "state/AppState.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeSpecialFolders.h"
 #include "platform/XdgSpecialFolders.h"
+#include "state/AppServices.h"
+#include "state/AppState.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -386,6 +386,22 @@ private slots:
         QCOMPARE(entries(u"prog"_s), QStringList{u"Database"_s});
         if (databaseExists)
             QCOMPARE(content(u"prog/Database/KXAdressen.db"_s), QByteArray("kept"));
+    }
+
+    // The system the program runs on counts as a current one: even with a writable program
+    // folder the first start asks where the data goes (an older system would use the program
+    // folder silently, see olderSystemDefaultFolder).
+    void runningSystemTakesTheCurrentPath()
+    {
+        // m_services keeps the version of the running system, as in main().
+        m_driver.pick = 0;
+
+        QVERIFY(settle());
+
+        QCOMPARE(m_driver.runs, 1);
+        QCOMPARE(m_state.gDBSetup.Text, admin::chooseFolderText());
+        QCOMPARE(m_state.gDBPath, path(u"appdata"_s) + SubPath);
+        QVERIFY(entries(u"prog"_s).isEmpty());
     }
 
     void helpFromTheDialog()

@@ -334,6 +334,19 @@ private slots:
         QVERIFY(!timer(*w, u"TimerHide"_s)->isActive());
     }
 
+    void rightClickOnTheIconOpensItsMenu()
+    {
+        MainWindowFixture f;
+        auto w = startHidden(f);
+        auto *menu = w->findChild<QMenu *>(u"PopupMenuHide"_s);
+        QVERIFY(!menu->isVisible());
+        f.tray.click(platform::RightButtonDown);
+        QVERIFY(menu->isVisible());
+        QVERIFY(!w->isVisible()); // the window stays where it is
+        QVERIFY(!w->state().gShownByUser);
+        menu->hide();
+    }
+
     void automaticCloseWritesTheSettings()
     {
         MainWindowFixture f;

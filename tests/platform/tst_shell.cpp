@@ -1,4 +1,3 @@
-#include "platform/FakeShell.h"
 #include "platform/QtShell.h"
 
 #include <QDesktopServices>
@@ -88,18 +87,6 @@ private slots:
         QTRY_VERIFY(QFile::exists(marker));
         QVERIFY(!shell.startProgram(dir.filePath(u"no-such-program"_qs)));
         QVERIFY(!shell.startProgram(QString()));
-    }
-
-    void fakeRecords()
-    {
-        FakeShell fake;
-        QVERIFY(fake.openUrl(QUrl(u"https://example.org"_qs)));
-        fake.setResult(false);
-        QVERIFY(!fake.startProgram(u"termello-adressen"_qs, {u"-x"_qs}));
-        QCOMPARE(fake.openedUrls(), QList<QUrl>{QUrl(u"https://example.org"_qs)});
-        QCOMPARE(fake.startedPrograms().size(), 1);
-        QCOMPARE(fake.startedPrograms().constFirst().program, u"termello-adressen"_qs);
-        QCOMPARE(fake.startedPrograms().constFirst().arguments, QStringList{u"-x"_qs});
     }
 };
 

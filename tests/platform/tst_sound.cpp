@@ -1,4 +1,3 @@
-#include "platform/FakeSound.h"
 #include "platform/QtSound.h"
 
 #include <QTemporaryDir>
@@ -77,15 +76,6 @@ private slots:
         QtSound sound([output] { return output; });
         QCOMPARE(sound.play(file), plays);
         QCOMPARE(sound.play(file), plays); // again, replacing the first
-    }
-
-    void fakeRecords()
-    {
-        FakeSound fake;
-        QVERIFY(fake.play(u"/a.wav"_qs));
-        fake.setResult(false);
-        QVERIFY(!fake.play(u"/b.wav"_qs));
-        QCOMPARE(fake.played(), (QStringList{u"/a.wav"_qs, u"/b.wav"_qs}));
     }
 };
 

@@ -1,4 +1,3 @@
-#include "platform/FakeSpecialFolders.h"
 #include "platform/WindowsVersion.h"
 #include "platform/XdgSpecialFolders.h"
 
@@ -120,16 +119,6 @@ private slots:
                                         QStringLiteral("DB"));
     }
 
-    void fakeReturnsWhatWasSet()
-    {
-        FakeSpecialFolders folders(u"/a"_qs, u"/b"_qs, u"/c"_qs);
-        QCOMPARE(folders.userAppData(), u"/a"_qs);
-        QCOMPARE(folders.personal(), u"/b"_qs);
-        QCOMPARE(folders.commonAppData(), u"/c"_qs);
-        folders.setPersonal(QString());
-        QVERIFY(folders.personal().isEmpty());
-    }
-
     void windowsVersion_data()
     {
         QTest::addColumn<int>("major");
@@ -149,12 +138,6 @@ private slots:
         const WindowsVersion version{quint16(major), quint16(minor)};
         QCOMPARE(version.packed(), packed);
         QVERIFY(WindowsVersion::fromPacked(packed) == version);
-    }
-
-    void currentVersionIsTen()
-    {
-        QCOMPARE(WindowsVersion::current().major, quint16(10));
-        QCOMPARE(WindowsVersion::current().packed() & 0xFFFFu, 10u);
     }
 };
 

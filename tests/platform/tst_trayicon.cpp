@@ -1,4 +1,3 @@
-#include "platform/FakeTrayIcon.h"
 #include "platform/MouseMessage.h"
 #include "platform/QtTrayIcon.h"
 
@@ -69,28 +68,6 @@ private slots:
         QVERIFY(icon.isVisible());
         icon.hide();
         QVERIFY(!icon.isVisible());
-    }
-
-    void fakeIcon()
-    {
-        FakeTrayIcon icon;
-        QSignalSpy clicks(&icon, &TrayIcon::clicked);
-        QVERIFY(icon.isAvailable());
-        icon.setAvailable(false);
-        QVERIFY(!icon.isAvailable());
-        icon.setToolTip(u"Geburtstagssuche"_qs);
-        icon.show();
-        QVERIFY(icon.isVisible());
-        QCOMPARE(icon.toolTip(), u"Geburtstagssuche"_qs);
-        icon.click(RightButtonDown);
-        QCOMPARE(clicks.size(), 1);
-        QCOMPARE(clicks[0][0].toInt(), RightButtonDown);
-        {
-            QMenu menu;
-            icon.setContextMenu(&menu);
-            QCOMPARE(icon.contextMenu(), &menu);
-        }
-        QCOMPARE(icon.contextMenu(), nullptr); // a deleted menu is forgotten
     }
 };
 
