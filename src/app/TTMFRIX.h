@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QTabWidget;
+class PageControl;
 class StatusPanels;
 class TrayController;
 
@@ -103,6 +103,7 @@ private:
     // Construction of the parts.
     void createPages();
     void connectCommands();
+    void reportControlErrors();
 
     // Commands and handlers.
     void pageKey(QWidget *page);
@@ -110,7 +111,6 @@ private:
     void miEMailsenden1Click();
     void miSuchlaufstarten1Click();
     void DBGrid1DblClick();
-    [[nodiscard]] bool postPendingEdit();
     void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerRepeatTimer();
@@ -124,7 +124,7 @@ private:
     addresses::AddressData *m_addressData = nullptr;
     MainMenu *m_menu = nullptr;
     StatusPanels *StatusBar1 = nullptr;
-    QTabWidget *PageControl1 = nullptr;
+    PageControl *PageControl1 = nullptr;
     overview::OverviewPage *TABAusgabe = nullptr;
     addresses::DataPage *TABEingabe = nullptr;
     // The icon, hiding and the timers TimerHide, TimerClose and TimerRepeat.
