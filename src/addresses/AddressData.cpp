@@ -223,6 +223,14 @@ void AddressData::ReconnectAddressData()
 
 void AddressData::FlushAddressChanges() {}
 
+bool AddressData::postPendingEdit()
+{
+    dataset::DataSet *set = shownDataSet();
+    if (!set || !set->isActive() || !set->isEditing())
+        return true;
+    return dataset::runGuarded(SMain, [set] { set->checkBrowseMode(); }) && !set->isEditing();
+}
+
 bool AddressData::locateRecord(qint64 nr)
 {
     dataset::DataSet *set = shownDataSet();

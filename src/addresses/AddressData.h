@@ -83,6 +83,13 @@ public:
     // stays for the backup, which relies on it.
     void FlushAddressChanges();
 
+    // Leaves edit or insert mode of the data set SMain shows before an operation that needs
+    // browse mode: typed text is taken in, a changed record is posted (with the post question
+    // of the editing rules), an unchanged one is left without writing. false while the record
+    // stays in edit or insert mode (Cancel in the question, or a failure, which goes to SMain's
+    // error reporter).
+    [[nodiscard]] bool postPendingEdit();
+
     // Makes the record with this number current in the data set SMain shows. false (and no
     // move) when it is not there, for example because a filter hides it.
     bool locateRecord(qint64 nr);

@@ -3,6 +3,7 @@
 #include "addresses/AddressData.h"
 #include "addresses/DateInput.h"
 #include "addresses/SortOrder.h"
+#include "addresses/WriteErrors.h"
 #include "calendar/ExtrWork.h"
 #include "dataset/DataSource.h"
 #include "dataset/QueryDataSet.h"
@@ -51,6 +52,7 @@ void EditRules::installCommon(dataset::DataSet &set, bool isTable)
     birthday.onSetText = [this](dataset::Field &field, const QString &text) { birthdayText(field, text); };
     for (const char *name : {"PTel", "Mobil", "PFax"})
         set.fieldByName(QString::fromLatin1(name)).onSetText = slashesToDashes;
+    reportWriteErrors(set, m_prompts);
     if (!isTable)
         set.handlers.afterEdit = {};
 }

@@ -25,7 +25,8 @@ class SortOrder;
 // as handlers of TMain and of its twin QMain: the calculated fields, the tolerant birth date
 // entry, "/" -> "-" in the telephone numbers, the question before a post nobody asked for,
 // the upkeep of GBS and GBSi on every post, and the sort index taken off while TMain is
-// edited (state.gClearIndexBeforeEdit).
+// edited (state.gClearIndexBeforeEdit). A write the table refuses is shown as a message and
+// keeps the record in edit or insert mode (reportWriteErrors).
 // install() replaces the handlers the rules use on both data sets. Everything passed must
 // outlive this object; the prompts never get a parent window from here.
 class EditRules : public QObject {

@@ -156,17 +156,9 @@ void SortOrder::MarkSortColumn()
     }
 }
 
-bool SortOrder::postPendingEdit()
-{
-    dataset::TableDataSet &table = *m_data.TMain;
-    if (!table.isActive() || !table.isEditing())
-        return true;
-    return dataset::runGuarded(m_data.SMain, [&table] { table.checkBrowseMode(); }) && !table.isEditing();
-}
-
 void SortOrder::sortCommand(const QString &column)
 {
-    if (!postPendingEdit())
+    if (!m_data.postPendingEdit())
         return;
     if (leavesInputOrderFirst(column))
         m_state.gInputOrder = false;
@@ -182,7 +174,7 @@ void SortOrder::sortCommand(const QString &column)
 
 void SortOrder::setDirection(bool ascending)
 {
-    if (!postPendingEdit())
+    if (!m_data.postPendingEdit())
         return;
     m_state.gSortierung.Ascending = ascending;
     ApplySortOrder();
@@ -191,7 +183,7 @@ void SortOrder::setDirection(bool ascending)
 
 void SortOrder::showInputOrder()
 {
-    if (!postPendingEdit())
+    if (!m_data.postPendingEdit())
         return;
     ClearSortIndex();
     m_state.gInputOrder = true;

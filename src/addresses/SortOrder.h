@@ -58,7 +58,6 @@ signals:
     void mailButtonUpdateNeeded();
 
 private:
-    [[nodiscard]] bool postPendingEdit();
     [[nodiscard]] qint64 currentNumber() const;
     void reopenTable(bool withIndex);
 

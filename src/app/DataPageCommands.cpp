@@ -109,18 +109,32 @@ void DataPageCommands::connectEditItems()
                 memoCommand(memo);
         });
     };
+    // Cut, paste and delete change the text, which the controls' own commands do even in a
+    // read-only control: here they leave such a control alone.
+    const auto onWritable = [onFocused](QAction *item, auto lineEditCommand, auto memoCommand) {
+        onFocused(
+            item,
+            [lineEditCommand](QLineEdit *e) {
+                if (!e->isReadOnly())
+                    lineEditCommand(e);
+            },
+            [memoCommand](QPlainTextEdit *m) {
+                if (!m->isReadOnly())
+                    memoCommand(m);
+            });
+    };
     onFocused(
         m_menu.miUndo, [](QLineEdit *e) { e->undo(); }, [](QPlainTextEdit *m) { m->undo(); });
-    onFocused(
+    onWritable(
         m_menu.miCut, [](QLineEdit *e) { e->cut(); }, [](QPlainTextEdit *m) { m->cut(); });
     onFocused(
         m_menu.miCopy, [](QLineEdit *e) { e->copy(); }, [](QPlainTextEdit *m) { m->copy(); });
-    onFocused(
+    onWritable(
         m_menu.miPaste, [](QLineEdit *e) { e->paste(); }, [](QPlainTextEdit *m) { m->paste(); });
     onFocused(
         m_menu.miAllesmarkieren1, [](QLineEdit *e) { e->selectAll(); },
         [](QPlainTextEdit *m) { m->selectAll(); });
-    onFocused(
+    onWritable(
         m_menu.miClear,
         [](QLineEdit *e) {
             if (auto *bound = qobject_cast<dataset::DBEdit *>(e)) {

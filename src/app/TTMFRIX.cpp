@@ -8,11 +8,12 @@
 #include "admin/DataFolderStart.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
+#include "app/PageControl.h"
+#include "state/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/TrayController.h"
 #include "app/WindowPlacement.h"
-#include "dataset/Abort.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
@@ -71,6 +72,7 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
     setStatusBar(StatusBar1);
     m_addressData = new addresses::AddressData(m_state, *m_session, *m_services.prompts, this);
     createPages();
+    reportControlErrors();
     m_tray = new TrayController(*this, m_state, m_services.trayIcon, m_services.sound, m_menu->PopupMenuHide);
     connectCommands();
     // Before the start-up: its dialogs and message processing may already deliver a later start.
@@ -102,9 +104,8 @@ QString TTMFRIX::productCaption()
 
 void TTMFRIX::createPages()
 {
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new PageControl(200, this);
     PageControl1->setObjectName(u"PageControl1"_s);
-    PageControl1->setDocumentMode(true);
     TABAusgabe =
         new overview::OverviewPage(m_state, *m_session, *m_services.clock, *m_services.prompts, PageControl1);
     TABAusgabe->setObjectName(u"TABAusgabe"_s);
@@ -115,6 +116,14 @@ void TTMFRIX::createPages()
     PageControl1->addTab(TABAusgabe, u"&Geburtstageübersicht  <F2>"_s);
     PageControl1->addTab(TABEingabe, u"&Datenverwaltung  <F3>"_s);
     setCentralWidget(PageControl1);
+}
+
+// What goes wrong while a control of the window acts for the user (a move, an edit, a post)
+// is shown as an error box.
+void TTMFRIX::reportControlErrors()
+{
+    for (dataset::DataSource *source : findChildren<dataset::DataSource *>())
+        source->setErrorReporter([this](const QString &text) { showError(text); });
 }
 
 void TTMFRIX::connectCommands()
@@ -186,7 +195,8 @@ void TTMFRIX::FormCreate()
     tipPalette.setColor(QPalette::ToolTipBase, QColor(0xF7, 0xF3, 0xDB));
     QToolTip::setPalette(tipPalette);
     // The help file (SelectHelpFile) is chosen here.
-    setWindowTitle(u" Termello Rix"_s);
+    QGuiApplication::setApplicationDisplayName(u" Termello Rix"_s);
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     // Minimizing hides the window to the notification area from here on.
     m_tray->hideOnMinimize();
     UpdateCaption();
@@ -296,7 +306,7 @@ void TTMFRIX::closeEvent(QCloseEvent *event)
 
 bool TTMFRIX::FormCloseQuery()
 {
-    if (!postPendingEdit())
+    if (!m_addressData->postPendingEdit())
         return false;
     // Settings that could not be read stay as they are: writing the defaults would lose them.
     if (m_settings->isReadable()) {
@@ -305,22 +315,6 @@ bool TTMFRIX::FormCloseQuery()
     }
     // An open help viewer (CloseHelp) is closed here.
     return true;
-}
-
-bool TTMFRIX::postPendingEdit()
-{
-    dataset::DataSet *set = m_addressData->shownDataSet();
-    if (!set || !set->isEditing())
-        return true;
-    try {
-        set->post();
-        return true;
-    } catch (const dataset::Abort &) {
-        return false;
-    } catch (const std::exception &error) {
-        showError(dataset::errorMessage(error));
-        return false;
-    }
 }
 
 void TTMFRIX::FormClose()
@@ -480,7 +474,9 @@ void TTMFRIX::DBGrid1DblClick()
     const qint64 nr = TABAusgabe->focusedRecordNumber();
     PageControl1->setCurrentWidget(TABEingabe);
     TABEingabe->addressGrid()->setFocus();
-    (void)m_addressData->locateRecord(nr);
+    // A record being edited is posted first: Cancel in the question stops here silently, a
+    // failure has been shown.
+    (void)dataset::runGuarded(m_addressData->SMain, [this, nr] { (void)m_addressData->locateRecord(nr); });
 }
 
 void TTMFRIX::miSuchlaufstarten1Click()

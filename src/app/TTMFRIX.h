@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class QTabWidget;
+class PageControl;
 class StatusPanels;
 class TrayController;
 
@@ -105,6 +105,7 @@ private:
     // Construction of the parts.
     void createPages();
     void connectCommands();
+    void reportControlErrors();
 
     // Commands and handlers.
     void pageKey(QWidget *page);
@@ -112,7 +113,6 @@ private:
     void miEMailsenden1Click();
     void miSuchlaufstarten1Click();
     void DBGrid1DblClick();
-    [[nodiscard]] bool postPendingEdit();
     void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerRepeatTimer();
@@ -129,7 +129,7 @@ private:
     addresses::AddressData *m_addressData = nullptr;
     MainMenu *m_menu = nullptr;
     StatusPanels *StatusBar1 = nullptr;
-    QTabWidget *PageControl1 = nullptr;
+    PageControl *PageControl1 = nullptr;
     overview::OverviewPage *TABAusgabe = nullptr;
     addresses::DataPage *TABEingabe = nullptr;
     // The icon, hiding and the timers TimerHide, TimerClose and TimerRepeat.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <Qt>
 
@@ -22,6 +23,7 @@ struct DBGridColumn {
     std::optional<Qt::Alignment> alignment; // default: the field's alignment
     int width = -1;                         // pixels; -1: from the field's display width
     QColor color;                           // cell background; invalid: the grid's own
+    std::optional<QFont> font;              // cell text; default: the grid's font
     bool visible = true;
 
     [[nodiscard]] QString titleText() const { return title.value_or(fieldName); }

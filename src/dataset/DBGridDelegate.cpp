@@ -51,7 +51,8 @@ void DBGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &op
     const QRect area = option.rect.adjusted(margin, 0, -margin, 0); // drawText clips to it
     const QVariant alignment = index.data(Qt::TextAlignmentRole);
     const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-    painter->setFont(option.font);
+    const QVariant font = index.data(Qt::FontRole);
+    painter->setFont(font.isValid() ? qvariant_cast<QFont>(font) : option.font);
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(area, flags | Qt::TextSingleLine, text);
 }

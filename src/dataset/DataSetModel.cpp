@@ -244,6 +244,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return static_cast<int>(column.alignment.value_or(set->field(field).alignment()) | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         return column.color.isValid() ? QVariant(QBrush(column.color)) : QVariant();
+    case Qt::FontRole:
+        return column.font ? QVariant(*column.font) : QVariant();
     default:
         return {};
     }

@@ -20,9 +20,9 @@ class DataSource;
 // opening, closing, filtering, refreshing and the enabling of controls.
 //
 // Roles: DisplayRole (the field's display text), TextAlignmentRole, BackgroundRole (the
-// column colour); header: DisplayRole (title; vertical: the record indicator of the current
-// row, "▶" browse, "I" edit, "*" insert), FontRole, ForegroundRole and BackgroundRole (title
-// font and colours). Failures while reading a row give empty cells.
+// column colour), FontRole (the column font); header: DisplayRole (title; vertical: the record indicator of
+// the current row, "▶" browse, "I" edit, "*" insert), FontRole, ForegroundRole and BackgroundRole (title font
+// and colours). Failures while reading a row give empty cells.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 

@@ -221,6 +221,7 @@ dataset::DBGrid *OverviewPage::createGrid(OverviewKind kind, QWidget *parent)
         columns.emplace_back(c.field, c.title, c.alignment, c.width);
         columns.back().visible = c.visible;
     }
+    columns.front().font = designFont(u"MS Sans Serif"_s, 8, true);
     g->setColumns(std::move(columns));
     g->setTitleFont(designFont(u"Tahoma"_s, 8));
     setHint(g, gridHint(kind));

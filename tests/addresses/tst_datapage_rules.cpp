@@ -2,8 +2,10 @@
 #include "addresses/DateInput.h"
 #include "addresses/FilterTexts.h"
 #include "addresses/SortColumns.h"
+#include "addresses/WriteErrors.h"
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
+#include "engine/Error.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -286,6 +288,48 @@ private slots:
         QFETCH(int, barHeight);
         QFETCH(int, width);
         QCOMPARE(addresses::statusPanelWidth(textWidth, barHeight), width);
+    }
+
+    // Every kind of refused write gets the operation and a German reason, with the engine's
+    // own description for support; an unstorable character is named instead.
+    void writeFailureMessages_data()
+    {
+        using C = engine::Error::Category;
+        using addresses::WriteKind;
+        QTest::addColumn<WriteKind>("kind");
+        QTest::addColumn<C>("category");
+        QTest::addColumn<QString>("start");
+        const QString save = u"Der Datensatz kann nicht gespeichert werden.\r\r"_s;
+        QTest::newRow("post, locked") << WriteKind::Post << C::Locked
+                                      << save + u"Die Adressdatenbank wird gerade von einem anderen Programm "
+                                                u"benutzt."_s;
+        QTest::newRow("post, i/o") << WriteKind::Post << C::Io
+                                   << save + u"Die Dateien der Adressdatenbank können nicht geschrieben"_s;
+        QTest::newRow("delete, corrupt") << WriteKind::Delete << C::Corrupt
+                                         << u"Der Datensatz kann nicht gelöscht werden.\r\r"
+                                            u"Die Dateien der Adressdatenbank sind beschädigt."_s;
+        QTest::newRow("edit, gone") << WriteKind::Edit << C::NotFound
+                                    << u"Der Datensatz kann nicht bearbeitet werden.\r\r"
+                                       u"Der Datensatz oder die Adressdatenbank ist nicht mehr vorhanden."_s;
+        QTest::newRow("post, constraint")
+            << WriteKind::Post << C::Constraint << save + u"Ein Wert passt nicht in sein Feld."_s;
+        QTest::newRow("post, other") << WriteKind::Post << C::Unsupported
+                                     << save + u"Unerwarteter Fehler der Datenbank."_s;
+    }
+    void writeFailureMessages()
+    {
+        QFETCH(addresses::WriteKind, kind);
+        QFETCH(engine::Error::Category, category);
+        QFETCH(QString, start);
+        const engine::Error error(category, u"KXAdressen.db: probe"_s);
+        const QString text = addresses::writeFailureMessage(kind, error, std::nullopt);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY(text.endsWith(u"\r\rFehlerbeschreibung: KXAdressen.db: probe"_s));
+        const addresses::UnstorableText emoji{u"Bemerkung"_s, u"😀"_s, 0x1F600};
+        QCOMPARE(addresses::writeFailureMessage(kind, error, emoji),
+                 text.section(u'\r', 0, 0) +
+                     u"\r\rDas Feld \"Bemerkung\" enthält das Zeichen \"😀\" (U+1F600), das die "
+                     u"Adressdatenbank nicht speichern kann.\rBitte ersetzen Sie dieses Zeichen."_s);
     }
 };
 

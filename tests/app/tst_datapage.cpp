@@ -15,10 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using platform::PromptAnswer;
@@ -74,6 +78,49 @@ QString storedText(const engine::Record &r, int column)
     const engine::Value &v = r[std::size_t(column)];
     return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
 }
+
+// Types text key by key (QTest::keyClicks cannot send characters outside Latin-1).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A small file system mounted on a folder for the life of the object, which can be filled up
+// to the last byte. Needs root; mounted() is false otherwise.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(folder)
+    {
+        m_mounted =
+            ::geteuid() == 0 && QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s,
+                                                               u"tmpfs"_s, folder}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(u"umount"_s, {u"-l"_s, m_folder});
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+    void fill() const
+    {
+        QFile filler(m_folder + u"/filler"_s);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write(block.left(1)) == 1) {
+        }
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -776,6 +823,172 @@ private slots:
             const QString item = QString::fromLatin1(name);
             QVERIFY2(p.action(item)->isEnabled() == enabled.contains(item), name);
         }
+    }
+
+    // A text the table cannot hold is refused with the field and the character named, and the
+    // record stays in edit or insert mode with what the user entered, whichever way the post
+    // came.
+    void unstorableTextIsShown_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        const QString surname = u"Das Feld \"Nachname\" enthält das Zeichen \"ř\" (U+0159)"_s;
+        QTest::newRow("navigator post") << u"navigator"_s << u"DBEdit1"_s << u"Dvořák"_s << surname;
+        QTest::newRow("menu item") << u"menu"_s << u"DBEdit1"_s << u"Dvořák"_s << surname;
+        QTest::newRow("moving on, yes") << u"move"_s << u"DBEdit1"_s << u"Dvořák"_s << surname;
+        QTest::newRow("new record") << u"insert"_s << u"DBEdit1"_s << u"Dvořák"_s << surname;
+        QTest::newRow("closing, yes") << u"close"_s << u"DBEdit1"_s << u"Dvořák"_s << surname;
+        QTest::newRow("second first name") << u"navigator"_s << u"DBEdit3"_s << u"Jiří"_s
+                                           << u"Das Feld \"Vorname 2\" enthält das Zeichen \"ř\" (U+0159)"_s;
+        QTest::newRow("remark") << u"navigator"_s << u"DBMemo1"_s << u"Grüße an Őrs"_s
+                                << u"Das Feld \"Bemerkung\" enthält das Zeichen \"Ő\" (U+0150)"_s;
+    }
+    void unstorableTextIsShown()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        MainWindowFixture f;
+        createRows(f, sortRows);
+        Page p(f);
+        p.locate(u"Berg"_s);
+        if (how == u"insert"_s)
+            p.navigator->click(Button::Insert);
+        auto *control = p.w->findChild<QWidget *>(edit);
+        control->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            line->selectAll();
+        else
+            QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        typeText(control, text);
+        const bool asked = how == u"move"_s || how == u"close"_s;
+        if (asked)
+            f.prompts.answer(PromptAnswer::Yes); // the question of an implicit post
+        f.prompts.answer(PromptAnswer::Ok);
+        if (how == u"menu"_s)
+            p.action(u"miPost"_s)->trigger();
+        else if (how == u"move"_s)
+            p.navigator->click(Button::Next);
+        else if (how == u"close"_s)
+            QVERIFY(!p.w->close());
+        else
+            p.navigator->click(Button::Post);
+        QCOMPARE(f.prompts.pendingAnswers(), 0);
+        const QList<platform::Message> messages = f.prompts.messages();
+        QCOMPARE(messages.size(), asked ? 2 : 1);
+        QCOMPARE(messages.back().kind, platform::PromptKind::Error);
+        QCOMPARE(messages.back().text, u"Der Datensatz kann nicht gespeichert werden.\r\r"_s + reason +
+                                           u", das die Adressdatenbank nicht speichern kann.\r"
+                                           u"Bitte ersetzen Sie dieses Zeichen."_s);
+        QCOMPARE(p.table->state(),
+                 how == u"insert"_s ? dataset::DataSet::State::Insert : dataset::DataSet::State::Edit);
+        const auto *bound = qobject_cast<QLineEdit *>(control);
+        QCOMPARE(bound ? bound->text() : static_cast<QPlainTextEdit *>(control)->toPlainText(), text);
+        QVERIFY(p.w->isVisible());
+        QCOMPARE(storedText(p.stored(u"Berg"_s), tools::ColNachname), u"Berg"_s);
+        p.table->cancel();
+        QCOMPARE(p.table->recordCount(), 3);
+        QVERIFY(f.prompts.errors().isEmpty());
+    }
+
+    // On a full disk a post or a delete fails with a message that says which and why; the
+    // record stays, a changed one in edit mode.
+    void fullDiskIsShown_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("delete") << true << u"Der Datensatz kann nicht gelöscht werden."_s;
+        QTest::newRow("post") << false << u"Der Datensatz kann nicht gespeichert werden."_s;
+    }
+    void fullDiskIsShown()
+    {
+        QFETCH(bool, remove);
+        QFETCH(QString, first);
+        MainWindowFixture f;
+        const SmallDisk disk(f.dataFolder());
+        if (!disk.mounted())
+            QSKIP("a small file system needs root");
+        createRows(f, sortRows);
+        Page p(f);
+        p.locate(u"Berg"_s);
+        disk.fill();
+        if (remove) {
+            f.prompts.answer(PromptAnswer::Ok); // "Datensatz löschen?"
+            f.prompts.answer(PromptAnswer::Ok);
+            p.navigator->click(Button::Delete);
+        } else {
+            p.table->edit();
+            p.table->fieldByName(u"Nachname"_s).setValue(u"Zorn"_s);
+            f.prompts.answer(PromptAnswer::Ok);
+            p.navigator->click(Button::Post);
+        }
+        const QList<platform::Message> messages = f.prompts.messages();
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.back().kind, platform::PromptKind::Error);
+        QVERIFY2(messages.back().text.startsWith(first + u"\r\rDie Dateien der Adressdatenbank können nicht "
+                                                         u"geschrieben werden"_s),
+                 qPrintable(messages.back().text));
+        QCOMPARE(p.table->recordCount(), 3);
+        QCOMPARE(p.current("Nachname"), remove ? u"Berg"_s : u"Zorn"_s);
+        QCOMPARE(p.table->isEditing(), !remove);
+        QCOMPARE(storedText(p.stored(u"Berg"_s), tools::ColNachname), u"Berg"_s);
+        p.table->cancel();
+        QVERIFY(f.prompts.errors().isEmpty());
+    }
+
+    // Any other failure while a control of the page acts for the user is shown as well.
+    void controlFailuresAreShown()
+    {
+        MainWindowFixture f;
+        createRows(f, sortRows);
+        Page p(f);
+        p.table->handlers.beforeInsert = [](dataset::DataSet &) { throw std::runtime_error("Probe"); };
+        f.prompts.answer(PromptAnswer::Ok);
+        p.navigator->click(Button::Insert);
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(f.prompts.messages().front().kind, platform::PromptKind::Error);
+        QCOMPARE(f.prompts.messages().front().text, u"Probe"_s);
+        QVERIFY(!p.table->isEditing());
+        QVERIFY(f.prompts.errors().isEmpty());
+    }
+
+    // Cut, paste and delete of the edit menu (also by their keys, with the menu closed) leave a
+    // read-only edit and the record alone; in a writable edit they work.
+    void writingCommandsOnReadOnlyEdits_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("writable");
+        for (const auto &[name, writable] : {std::pair{u"DBEdit9"_s, false}, std::pair{u"DBEdit1"_s, true}}) {
+            for (const QString &item : {u"miClear"_s, u"miCut"_s, u"miPaste"_s})
+                QTest::addRow("%s, %s", qPrintable(name), qPrintable(item)) << name << item << writable;
+        }
+    }
+    void writingCommandsOnReadOnlyEdits()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, item);
+        QFETCH(bool, writable);
+        MainWindowFixture f;
+        createRows(f, sortRows);
+        Page p(f);
+        p.locate(u"Berg"_s);
+        QApplication::clipboard()->setText(u"77"_s);
+        auto *target = p.w->findChild<QLineEdit *>(edit);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        target->selectAll();
+        const QString before = target->text();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(p.action(item)->isEnabled());
+        p.action(item)->trigger();
+        QCOMPARE(target->text() != before, writable);
+        QCOMPARE(p.table->isEditing(), writable);
+        p.table->cancel();
+        QVERIFY(f.prompts.records().isEmpty());
     }
 
 private:

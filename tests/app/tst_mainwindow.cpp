@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -32,6 +33,7 @@ private slots:
         QVERIFY(!w->startupCancelled());
         QCOMPARE(w->objectName(), u"TTMFRIX"_s);
         QCOMPARE(w->windowTitle(), u" Termello Rix 2.4  - "_s + f.dataFolder());
+        QCOMPARE(QGuiApplication::applicationDisplayName(), u" Termello Rix"_s);
 
         auto *pages = w->findChild<QTabWidget *>(u"PageControl1"_s);
         QVERIFY(pages);
@@ -40,6 +42,11 @@ private slots:
         QCOMPARE(pages->tabText(1), u"&Datenverwaltung  <F3>"_s);
         QCOMPARE(pages->widget(0)->objectName(), u"TABAusgabe"_s);
         QCOMPARE(pages->widget(1)->objectName(), u"TABEingabe"_s);
+        QVERIFY(pages->documentMode());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(pages->tabBar()->tabRect(0).width(), 200);
+        QCOMPARE(pages->tabBar()->tabRect(1).width(), 200);
     }
 
     void menuItems_data()
@@ -328,6 +335,31 @@ private slots:
         auto stored = engine::Table::open(f.dataFolder() + u"/KXAdressen.db"_s);
         QCOMPARE(std::get<QString>(stored->read(stored->recordIds().front())[1]), u"Neu"_s);
         QVERIFY(QFile::exists(f.services.settingsFile));
+    }
+
+    // Closing with a record in edit mode that nobody changed writes nothing: a change another
+    // program made to that record in the meantime stays.
+    void closingLeavesAnUnchangedEditAlone()
+    {
+        MainWindowFixture f;
+        f.createAddressTable({{u"Alt"_s, u"A"_s, QDate(1980, 5, 1)}});
+        auto w = f.start();
+        w->show();
+        auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
+        table->edit();
+        {
+            auto other = engine::Table::open(tools::kxAdressenPath(f.dataFolder()));
+            const engine::RecordId id = other->recordIds().front();
+            engine::Record record = other->read(id);
+            record[tools::ColNachname] = u"Fremd"_s;
+            other->update(id, record);
+        }
+        QVERIFY(w->close());
+        QVERIFY(f.prompts.records().isEmpty());
+        QVERIFY(!table->isEditing());
+        auto stored = engine::Table::open(tools::kxAdressenPath(f.dataFolder()));
+        QCOMPARE(std::get<QString>(stored->read(stored->recordIds().front())[tools::ColNachname]),
+                 u"Fremd"_s);
     }
 
     void refusedPostKeepsTheWindowOpen()

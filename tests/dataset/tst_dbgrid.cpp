@@ -266,6 +266,36 @@ private slots:
         QCOMPARE(inkIn(rectOf(1, 1), base), 0); // ... and stops at its cell
     }
 
+    // A column with a font of its own offers it to views and is drawn in it: the same text
+    // in bold leaves more ink than in the grid's font.
+    void paintsTheColumnFont()
+    {
+        DBGridColumn plain{u"Name"_s};
+        plain.width = 120;
+        DBGridColumn bold = plain;
+        QFont boldFont = m_grid->font();
+        boldFont.setBold(true);
+        bold.font = boldFont;
+        m_grid->setColumns({plain, bold});
+        m_ds->open();
+        QVERIFY(!m_grid->model()->index(1, 0).data(Qt::FontRole).isValid());
+        QCOMPARE(m_grid->model()->index(1, 1).data(Qt::FontRole).value<QFont>(), boldFont);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        const QImage image = m_grid->viewport()->grab().toImage();
+        const QColor base = m_grid->palette().color(QPalette::Active, QPalette::Base);
+        const auto inkIn = [&](int column) {
+            const QRect rect = m_grid->visualRect(m_grid->model()->index(1, column));
+            int ink = 0;
+            for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+                for (int x = rect.left() + 1; x < rect.right(); ++x)
+                    ink += image.pixelColor(x, y) != base;
+            return ink;
+        };
+        QVERIFY(inkIn(0) > 0);
+        QVERIFY2(inkIn(1) > inkIn(0), qPrintable(u"%1 vs %2"_s.arg(inkIn(1)).arg(inkIn(0))));
+    }
+
     // Dragging a column moves it in columns(); positions and widths follow.
     void draggedColumnMoves()
     {

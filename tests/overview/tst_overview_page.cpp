@@ -4,6 +4,7 @@
 #include "dataset/QueryDataSet.h"
 #include "dataset/TableDataSet.h"
 #include "overview/OverviewPage.h"
+#include "platform/FakePrompts.h"
 #include "platform/MouseMessage.h"
 
 #include <QComboBox>
@@ -431,6 +432,90 @@ private slots:
         QCOMPARE(o.find<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TABEingabe"_s);
         QCOMPARE(table->fieldByName(u"NR"_s).asInteger(), 3);
         QCOMPARE(o.window->focusWidget(), o.find<QWidget>(u"DBGrid4"_s));
+    }
+
+    // A record being edited on the data page goes through the post question first: Cancel
+    // stops silently with the edit kept, a write the table refuses is shown, Yes stores the
+    // edit and opens the record. Through the events a user makes.
+    void openRecordWhileEditing_data()
+    {
+        using platform::PromptAnswer;
+        QTest::addColumn<bool>("byPopup");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<PromptAnswer>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("double click, cancel") << false << u"Zürn"_s << PromptAnswer::Cancel << false;
+        QTest::newRow("popup item, cancel") << true << u"Zürn"_s << PromptAnswer::Cancel << false;
+        QTest::newRow("double click, yes") << false << u"Zürn"_s << PromptAnswer::Yes << true;
+        QTest::newRow("double click, unstorable text") << false << u"Dvořák"_s << PromptAnswer::Yes << false;
+    }
+    void openRecordWhileEditing()
+    {
+        QFETCH(bool, byPopup);
+        QFETCH(QString, surname);
+        QFETCH(platform::PromptAnswer, answer);
+        QFETCH(bool, opened);
+        MainWindowFixture f;
+        f.createAddressTable({{u"Anton"_s, u"A"_s, day("01.05.1980")},
+                              {u"Berta"_s, u"B"_s, day("02.06.1980")},
+                              {u"Heute"_s, u"C"_s, day("13.12.1980")}});
+        Overview o(f);
+        auto *table = o.find<dataset::TableDataSet>(u"TMain"_s);
+        QTest::keyClick(o.window.get(), Qt::Key_F3);
+        table->edit();
+        table->fieldByName(u"Nachname"_s).setValue(surname);
+        QTest::keyClick(o.window.get(), Qt::Key_F2);
+        o.focusGrid(1);
+        const bool unstorable = surname.contains(u'ř');
+        f.prompts.answer(answer);
+        if (unstorable)
+            f.prompts.answer(platform::PromptAnswer::Ok);
+        if (byPopup) {
+            o.find<QAction>(u"pmiKontorastarten1"_s)->trigger();
+        } else {
+            // As the window system delivers a double click: a click, then a press that comes
+            // as a double click, then the release.
+            QWidget *viewport = o.grid(1)->viewport();
+            const QPoint row = o.grid(1)->visualRect(o.grid(1)->model()->index(0, 1)).center();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, row);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, row);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, row);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, row);
+        }
+        QCOMPARE(o.find<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TABEingabe"_s);
+        const QList<platform::Message> messages = f.prompts.messages();
+        QCOMPARE(messages.size(), unstorable ? 2 : 1);
+        QVERIFY(messages.front().text.startsWith(u"Der Datensatz  "_s));
+        QVERIFY(messages.front().text.contains(u"ist noch nicht gespeichert?"_s));
+        if (unstorable)
+            QVERIFY(messages.back().text.contains(u"Das Feld \"Nachname\" enthält das Zeichen \"ř\""_s));
+        QCOMPARE(table->isEditing(), !opened);
+        QCOMPARE(table->fieldByName(u"NR"_s).asInteger(), opened ? 3 : 1);
+        if (!opened) {
+            QCOMPARE(table->fieldByName(u"Nachname"_s).asString(), surname);
+            table->cancel();
+        }
+        QVERIFY(f.prompts.errors().isEmpty());
+    }
+
+    // The weekday column of every overview grid is drawn in bold "MS Sans Serif" 8 pt.
+    void weekdayColumnInBold()
+    {
+        MainWindowFixture f;
+        f.createAddressTable({{u"Heute"_s, u"C"_s, day("13.12.1980")}});
+        Overview o(f);
+        for (int n = 1; n <= 3; ++n) {
+            const auto &columns = o.grid(n)->columns();
+            QVERIFY(columns.front().font.has_value());
+            const QFont &font = *columns.front().font;
+            QCOMPARE(font.family(), u"MS Sans Serif"_s);
+            QCOMPARE(font.pointSize(), 8);
+            QVERIFY(font.bold());
+            for (std::size_t c = 1; c < columns.size(); ++c)
+                QVERIFY(!columns[c].font.has_value());
+        }
+        QCOMPARE(o.grid(1)->model()->index(0, 0).data(Qt::FontRole).value<QFont>(),
+                 *o.grid(1)->columns()[0].font);
     }
 
     void openRecordWhileTheDataPageIsFiltered()
