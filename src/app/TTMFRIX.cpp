@@ -9,7 +9,6 @@
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
 #include "app/PageControl.h"
-#include "state/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/TrayController.h"
