@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/AppState.h"
 #include "overview/OverviewRows.h"
+#include "state/AppState.h"
 
 #include <QWidget>
 
@@ -18,6 +18,7 @@ namespace calendar {
 class Clock;
 }
 namespace dataset {
+class DataSet;
 class DBGrid;
 class DataSource;
 class QueryDataSet;
@@ -111,6 +112,8 @@ private:
     void searchToday();
     void searchAhead();
     void showCount(OverviewKind kind, int count);
+    // A query took in others' changes of the table: its count follows.
+    void followOutsideChange(dataset::DataSet *set);
     void positionOn(OverviewKind kind, const QList<int> &dayIndexes);
     void calculateRow(OverviewKind kind, dataset::QueryDataSet &query);
     void CBMonChange();
