@@ -269,7 +269,7 @@ private slots:
         PeerWindow b(a.folder());
         QCOMPARE(b.greeting(), u"ready"_s);
         QCOMPARE(b.ask(u"insert Zander 13.12.1990"_s), u"ok"_s);
-        QCOMPARE(b.ask(u"count"_s), u" Datenverwaltung:  61  Adressen"_s);
+        QCOMPARE(b.ask(u"count"_s), u"Datenverwaltung:  61  Adressen"_s); // answers come trimmed
 
         QTRY_COMPARE_WITH_TIMEOUT(a.page->panel(0), u" Datenverwaltung:  61  Adressen"_s, kPickUpMs);
         QCOMPARE(a.page->table->recordCount(), 61);
@@ -306,6 +306,8 @@ private slots:
         Setup a;
         PeerWindow b(a.folder());
         QCOMPARE(b.greeting(), u"ready"_s);
+        // B still shows the record as it was; its edit reads A's post and B's key goes after it.
+        QCOMPARE(b.ask(u"idle off"_s), u"ok"_s);
         a.go(3);
         a.type(u"Ort"_s, u"X"_s);
         QVERIFY(a.page->query->locate(u"NR"_s, qint64(3)));
@@ -320,7 +322,25 @@ private slots:
         QVERIFY(a.f.prompts.messages().isEmpty());
         QCOMPARE(b.ask(u"type Ort Y"_s), u"ok"_s);
         QCOMPARE(b.ask(u"post"_s), u"ok"_s);
-        QCOMPARE(textOf(storedRecords(a.folder())[3][tools::ColOrt]), u"Y"_s);
+        QCOMPARE(textOf(storedRecords(a.folder())[3][tools::ColOrt]), u"Ort3XY"_s);
+    }
+
+    // Replacing the table files needs it to themselves: refused while the other copy has the
+    // table open, possible once it has closed.
+    void exclusiveActionsWaitForTheOther()
+    {
+        Setup a;
+        {
+            PeerWindow b(a.folder());
+            QCOMPARE(b.greeting(), u"ready"_s);
+            a.page->w->CloseAddressData();
+            QVERIFY(!a.page->w->CanOpenExclusive());
+            QVERIFY2(a.lastMessage().startsWith(u"Die Datenbank kann für diese Bearbeitung"_s),
+                     qPrintable(a.lastMessage()));
+        }
+        const qsizetype shown = a.f.prompts.messages().size();
+        QVERIFY(a.page->w->CanOpenExclusive());
+        QCOMPARE(a.f.prompts.messages().size(), shown);
     }
 
     // Two processes post 1 000 times each, each on records of its own, at the same time: all

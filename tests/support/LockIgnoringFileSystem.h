@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/PosixFileSystem.h"
-#include "engine/RecordLocks.h"
 
 #include <memory>
 
@@ -12,7 +11,7 @@ public:
     std::unique_ptr<engine::File> open(const QString &path, engine::OpenFlag flag) override
     {
         auto file = m_real.open(path, flag);
-        if (!path.endsWith(engine::RecordLocks::pathFor(QString())))
+        if (!path.endsWith(QStringLiteral(".db-lock"))) // the record lock file beside a table
             return file;
         return std::make_unique<IgnoredLocks>(std::move(file));
     }
