@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 
 #include "dataset/DataSource.h"
+#include "engine/RecordLocks.h"
 
 #include <algorithm>
 #include <utility>
@@ -517,7 +518,10 @@ void DataSet::edit()
     checkActive("edit");
     if (isEditing())
         return;
+    const qint64 shown = m_currentId;
     takeOutsideChanges();
+    if (shown >= 0 && m_currentId != shown)
+        throw engine::recordDeletedError(); // the record on screen is gone: never edit its neighbour
     if (isEmpty()) {
         insert();
         return;

@@ -494,20 +494,30 @@ void TstEngineDataSets::postRefusesARecordChangedMeanwhile()
 // place becomes current; an edit in progress fails at post. No other record is written.
 void TstEngineDataSets::deletedRecordIsNeverReplacedByItsNeighbour_data()
 {
-    QTest::addColumn<bool>("editing");
-    QTest::newRow("deleted before the edit") << false;
-    QTest::newRow("deleted during the edit") << true;
+    QTest::addColumn<int>("deleter");
+    QTest::newRow("deleted before the edit") << 0;
+    QTest::newRow("deleted during the edit") << 1;
+    QTest::newRow("deletion known before the edit") << 2;
 }
 
 void TstEngineDataSets::deletedRecordIsNeverReplacedByItsNeighbour()
 {
-    QFETCH(bool, editing);
+    QFETCH(int, deleter);
     SharedFolder f;
     QVERIFY(f.people.locate(u"Name"_s, u"Cäsar"_s));
-    if (editing) {
+    if (deleter == 1) {
         f.people.edit();
         f.people.fieldByName(u"Name"_s).setValue(u"Mix"_s);
         f.careless->remove(3);
+    } else if (deleter == 2) {
+        // Another data set of the program deletes it: the rows below the form have changed
+        // before the edit starts.
+        TableDataSet mine(f.session);
+        mine.setDatabaseName(f.dir.path());
+        mine.setTableName(table);
+        mine.open();
+        QVERIFY(mine.locate(u"Name"_s, u"Cäsar"_s));
+        mine.remove();
     } else {
         f.other->remove(3);
     }
