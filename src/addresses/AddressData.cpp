@@ -1,6 +1,7 @@
 #include "addresses/AddressData.h"
 
 #include "addresses/AddressTable.h"
+#include "dataset/ChangeWatch.h"
 #include "dataset/DataSource.h"
 #include "dataset/QueryDataSet.h"
 #include "dataset/Session.h"
@@ -101,6 +102,11 @@ void AddressData::createDataSets()
     SMain = new dataset::DataSource(this);
     SMain->setObjectName(u"SMain"_s);
     SMain->setDataSet(TMain);
+
+    m_watch = new dataset::ChangeWatch(this);
+    m_watch->watch(TMain);
+    m_watch->watch(QMain);
+    connect(m_watch, &dataset::ChangeWatch::changed, this, &AddressData::changedElsewhere);
 }
 
 std::shared_ptr<engine::Database> AddressData::database()

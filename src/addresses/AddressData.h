@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace dataset {
+class ChangeWatch;
 class DataSet;
 class DataSource;
 class QueryDataSet;
@@ -97,9 +98,17 @@ public:
     // The data set SMain shows (TMain).
     [[nodiscard]] dataset::DataSet *shownDataSet() const;
 
+    // Follows other users' changes of the table in TMain and QMain while they are in browse
+    // mode (about once a second).
+    [[nodiscard]] dataset::ChangeWatch &changeWatch() const { return *m_watch; }
+
     dataset::TableDataSet *TMain = nullptr;
     dataset::QueryDataSet *QMain = nullptr;
     dataset::DataSource *SMain = nullptr;
+
+signals:
+    // TMain or QMain took in changes that others made to the table.
+    void changedElsewhere();
 
 private:
     void createDataSets();
@@ -110,6 +119,7 @@ private:
     AppState &m_state;
     dataset::Session &m_session;
     platform::Prompts &m_prompts;
+    dataset::ChangeWatch *m_watch = nullptr;
 };
 
 } // namespace addresses

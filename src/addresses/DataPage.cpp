@@ -131,6 +131,10 @@ void DataPage::connectRules()
         ShowBirthdayValidity();
     });
     connect(m_rules, &EditRules::tableDeleted, this, &DataPage::statusUpdateNeeded);
+    connect(&m_data, &AddressData::changedElsewhere, this, [this] {
+        emit statusUpdateNeeded();
+        emit mailButtonUpdateNeeded();
+    });
     connect(&m_source, &dataset::DataSource::dataChange, this, [this] {
         ShowBirthdayValidity();
         emit mailButtonUpdateNeeded();

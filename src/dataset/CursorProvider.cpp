@@ -1,6 +1,7 @@
 #include "dataset/CursorProvider.h"
 
 #include "engine/Cursor.h"
+#include "engine/RecordLocks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +99,46 @@ void CursorProvider::remove(qint64 row)
     moveTo(row);
     m_cursor->remove();
     seen();
+}
+
+qint64 CursorProvider::rowOf(qint64 recordId)
+{
+    return m_cursor->positionOf(recordId);
+}
+
+engine::Record CursorProvider::readRecord(qint64 recordId)
+{
+    try {
+        return m_cursor->readRecord(recordId);
+    } catch (const engine::Error &e) {
+        if (e.category() == engine::Error::Category::NotFound)
+            throw engine::recordDeletedError();
+        throw;
+    }
+}
+
+qint64 CursorProvider::updateRecord(qint64 recordId, const engine::Record &record,
+                                    const engine::Record &expected)
+{
+    m_cursor->updateRecord(recordId, record, &expected);
+    seen();
+    return m_cursor->positionOf(recordId);
+}
+
+void CursorProvider::removeRecord(qint64 recordId)
+{
+    m_cursor->removeRecord(recordId);
+    seen();
+}
+
+void CursorProvider::lockRecord(qint64 recordId)
+{
+    m_cursor->lockRecord(recordId);
+}
+
+void CursorProvider::unlockRecord(qint64 recordId)
+{
+    m_cursor->unlockRecord(recordId);
 }
 
 void CursorProvider::setFilter(const QString &text, bool enabled)

@@ -30,6 +30,13 @@ public:
     qint64 insert(const engine::Record &record) override;
     qint64 update(qint64 row, const engine::Record &record) override;
     void remove(qint64 row) override;
+    [[nodiscard]] qint64 rowOf(qint64 recordId) override;
+    [[nodiscard]] engine::Record readRecord(qint64 recordId) override;
+    qint64 updateRecord(qint64 recordId, const engine::Record &record,
+                        const engine::Record &expected) override;
+    void removeRecord(qint64 recordId) override;
+    void lockRecord(qint64 recordId) override;
+    void unlockRecord(qint64 recordId) override;
     void setFilter(const QString &text, bool enabled) override;
     bool refresh() override;
     [[nodiscard]] bool changedElsewhere() override;

@@ -1,8 +1,10 @@
 #include "dataset/DataSet.h"
 
 #include "dataset/DataSource.h"
+#include "engine/RecordLocks.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,7 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet()
 {
+    releaseLock();
     const auto sources = m_sources;
     m_sources.clear();
     for (DataSource *source : sources)
@@ -386,6 +389,8 @@ void DataSet::close()
     runHandler(handlers.beforeClose);
     if (!isActive())
         return;
+    releaseLock();
+    m_rejected.clear();
     m_state = State::Inactive;
     m_view.reset(nullptr);
     m_provider.reset();
@@ -486,6 +491,7 @@ void DataSet::insert()
     m_bof = m_eof = false;
     m_state = State::Insert;
     m_modified = false;
+    m_rejected.clear();
     m_sourceRecord.assign(m_provider->fields().size(), engine::Value{});
     m_buffer.assign(m_fields.size(), engine::Value{});
     calculate(m_buffer);
@@ -512,14 +518,25 @@ void DataSet::edit()
     checkActive("edit");
     if (isEditing())
         return;
+    const qint64 shown = m_currentId;
     takeOutsideChanges();
+    if (shown >= 0 && m_currentId != shown)
+        throw engine::recordDeletedError(); // the record on screen is gone: never edit its neighbour
     if (isEmpty()) {
         insert();
         return;
     }
-    const qint64 providerRow = m_view.toProvider(m_row);
+    const qint64 id = m_currentId;
     engine::Record record;
-    withErrorHandler(handlers.editError, [&] { record = m_provider->read(providerRow); });
+    try {
+        withErrorHandler(handlers.editError, [&] { lockAndRead(id, record); });
+    } catch (const engine::Error &error) {
+        if (error.category() == engine::Error::Category::NotFound && isActive() && !isEditing())
+            resync(); // the record is gone: the row that took its place becomes current
+        throw;
+    }
+    m_lockedId = id;
+    m_rejected.clear();
     Buffer fresh = bufferFromRecord(record);
     const bool changed = fresh != m_buffer;
     m_sourceRecord = std::move(record);
@@ -531,6 +548,77 @@ void DataSet::edit()
     if (changed)
         notifyRecordChanged(nullptr);
     runHandler(handlers.afterEdit);
+}
+
+// Takes the record's lock, then reads it as it is stored now.
+void DataSet::lockAndRead(qint64 id, engine::Record &record)
+{
+    m_provider->lockRecord(id);
+    try {
+        record = m_provider->readRecord(id);
+    } catch (...) {
+        m_provider->unlockRecord(id);
+        throw;
+    }
+}
+
+void DataSet::releaseLock()
+{
+    const qint64 id = std::exchange(m_lockedId, -1);
+    if (id < 0 || !m_provider)
+        return;
+    try {
+        m_provider->unlockRecord(id);
+    } catch (const engine::Error &) {
+        // the lock goes with the table's lock file when it closes
+    }
+}
+
+// post() was refused because another user changed the record: show the stored values, keep
+// the user's input aside and pass the refusal on with that input named.
+void DataSet::showStoredAfterConflict(const engine::Error &error)
+{
+    const Buffer typed = m_buffer;
+    engine::Record stored;
+    try {
+        stored = m_provider->readRecord(m_currentId);
+    } catch (const engine::Error &lost) {
+        if (lost.category() == engine::Error::Category::NotFound)
+            dropLostRecord();
+        throw;
+    }
+    m_rejected.clear();
+    for (const auto &field : m_fields) {
+        const auto i = static_cast<std::size_t>(field->index());
+        if (!field->isCalculated() && typed[i] != m_stored[i])
+            m_rejected.push_back({field->index(), typed[i]});
+    }
+    m_sourceRecord = std::move(stored);
+    m_buffer = bufferFromRecord(m_sourceRecord);
+    m_stored = m_buffer;
+    m_modified = false;
+    notifyRecordChanged(nullptr);
+    Buffer shown = typed;
+    QString text = error.message();
+    if (!m_rejected.empty()) {
+        Restore<const Buffer *> active(m_active);
+        m_active = &shown;
+        text += u"\n\nIhre Eingaben (nicht gespeichert):"_s;
+        for (const RejectedValue &r : m_rejected)
+            text += u"\n"_s + field(r.field).name() + u": "_s + field(r.field).displayText();
+    }
+    throw engine::Error(engine::Error::Category::Changed, text);
+}
+
+// The record being edited was deleted by another user: back to browse mode on the row that
+// took its place.
+void DataSet::dropLostRecord()
+{
+    releaseLock();
+    m_state = State::Browse;
+    m_modified = false;
+    resync();
+    notifyStateChanged();
 }
 
 void DataSet::updateRecord()
@@ -566,11 +654,24 @@ void DataSet::postUpdated()
 
 void DataSet::writeEdited()
 {
-    const qint64 providerRow = m_view.toProvider(m_row);
     const engine::Record record = recordFromBuffer();
+    const qint64 countBefore = m_view.providerCount();
     qint64 newRow = -1;
-    withErrorHandler(handlers.postError, [&] { newRow = m_provider->update(providerRow, record); });
+    try {
+        withErrorHandler(handlers.postError,
+                         [&] { newRow = m_provider->updateRecord(m_currentId, record, m_sourceRecord); });
+    } catch (const engine::Error &error) {
+        if (error.category() == engine::Error::Category::Changed && isEditing())
+            showStoredAfterConflict(error);
+        if (error.category() == engine::Error::Category::NotFound && isEditing())
+            dropLostRecord();
+        throw;
+    }
     m_view.invalidate();
+    if (m_view.providerCount() != countBefore - (newRow < 0 ? 1 : 0)) {
+        takeRowsAfterOutsideChange(newRow);
+        return;
+    }
     if (newRow != m_row) {
         // Until the views are told, the record stays at its old place as the virtual row.
         m_view.setVirtualRow(m_row);
@@ -583,8 +684,13 @@ void DataSet::writeInserted()
 {
     const engine::Record record = recordFromBuffer();
     qint64 newRow = -1;
+    const qint64 countBefore = m_view.providerCount();
     withErrorHandler(handlers.postError, [&] { newRow = m_provider->insert(record); });
     m_view.invalidate();
+    if (m_view.providerCount() != countBefore + (newRow < 0 ? 0 : 1)) {
+        takeRowsAfterOutsideChange(newRow);
+        return;
+    }
     m_view.setHiddenRow(newRow);
     settleWrittenRow(newRow);
 }
@@ -624,9 +730,20 @@ void DataSet::dropInsertedRow()
     m_row = std::min(oldRow, rowCount() - 1);
 }
 
+// A write brought in rows that others changed as well: the views start over, on the row of
+// the written record (or where it was, when it left the rows).
+void DataSet::takeRowsAfterOutsideChange(qint64 newRow)
+{
+    m_view.setVirtualRow(-1);
+    m_view.setHiddenRow(-1);
+    m_row = newRow >= 0 ? newRow : std::min(m_row, m_view.count() - 1);
+    notifyDataSetChanged();
+}
+
 // Back to browse on m_row, with the record as stored; tells the controls.
 void DataSet::leaveEditing()
 {
+    releaseLock();
     m_state = State::Browse;
     m_modified = false;
     setPosition(m_row, false, false);
@@ -650,6 +767,7 @@ void DataSet::cancel()
         setPosition(m_row, false, false);
         loadCurrent();
     } else {
+        releaseLock();
         m_state = State::Browse;
         m_modified = false;
         m_buffer = m_stored;
@@ -676,11 +794,22 @@ void DataSet::remove()
     if (!isActive() || isEmpty() || m_state == State::Insert)
         return;
     const qint64 row = m_row;
-    withErrorHandler(handlers.deleteError, [&] { m_provider->remove(m_view.toProvider(row)); });
+    const qint64 countBefore = m_view.providerCount();
+    try {
+        withErrorHandler(handlers.deleteError, [&] { m_provider->removeRecord(m_currentId); });
+    } catch (const engine::Error &error) {
+        if (error.category() == engine::Error::Category::NotFound && isActive())
+            dropLostRecord();
+        throw;
+    }
     m_view.invalidate();
-    m_view.setVirtualRow(row); // the deleted record, until the views are told
-    dropInsertedRow();
-    leaveEditing();
+    if (m_view.providerCount() != countBefore - 1) {
+        dropLostRecord(); // others changed the rows as well: start over on the neighbour
+    } else {
+        m_view.setVirtualRow(row); // the deleted record, until the views are told
+        dropInsertedRow();
+        leaveEditing();
+    }
     runHandler(handlers.afterDelete);
     runHandler(handlers.afterScroll);
 }
@@ -739,6 +868,17 @@ void DataSet::refresh()
     checkBrowseMode();
     m_provider->refresh();
     resync();
+}
+
+bool DataSet::refreshIfChanged()
+{
+    if (m_state != State::Browse || m_calculating > 0)
+        return false;
+    const bool outside = m_provider->changedElsewhere();
+    if (!m_provider->refresh() && !outside)
+        return false;
+    resync();
+    return true;
 }
 
 // In browse mode, before an operation: rows another data set changed are taken in.

@@ -97,6 +97,17 @@ struct DataSetHandlers {
 //
 // Rows: rowCount() is recordCount() plus the new record while inserting; rows are numbered
 // from 0 in the order of the source; recNo() is the current row (-1 when empty).
+//
+// Several users: the current record is known by its record handle, not by its row. edit()
+// takes the source's record lock (other users' edit() of the record is refused at once with
+// engine::Error Locked; the data set stays in browse mode) and reads the record again; the
+// lock goes with post, cancel, remove and close. Writes address the record by its handle:
+// post writes only while the stored record still holds what edit() read. When another user
+// changed it meanwhile (a program without record locks), post fails with engine::Error
+// (Changed): the data set stays in edit mode showing the stored values, and the user's input
+// is kept in rejectedInput() and named in the message. When it was deleted, post fails with
+// engine::Error (NotFound) and the data set goes to browse mode on the row that took its
+// place; no other record is written.
 // Not thread-safe; GUI thread only.
 class DataSet : public QObject {
     Q_OBJECT
@@ -177,6 +188,19 @@ public:
     // exists. Implicit post first. Changes written by another data set on the same table of
     // this program are also taken in by the next move, locate, insert or edit.
     void refresh();
+    // For an idle check on a timer: in browse mode, takes in the changes of others (other
+    // processes, other data sets of this program) without any post, staying on the current
+    // record (or, when it is gone, on the row that took its place). Does nothing while
+    // closed, editing or inserting. True when the rows were read again.
+    bool refreshIfChanged();
+
+    // What post() refused to write after another user changed the record: the fields the
+    // user had changed, with the values typed. Emptied by the next edit(), insert() or close().
+    struct RejectedValue {
+        int field;
+        engine::Value value;
+    };
+    [[nodiscard]] const std::vector<RejectedValue> &rejectedInput() const { return m_rejected; }
     // Asks the source to have every posted change in its files now (nothing while closed).
     void flush();
 
@@ -229,9 +253,15 @@ private:
 
     // writing
     void postUpdated();
+    void lockAndRead(qint64 id, engine::Record &record);
+    void releaseLock();
+    void showStoredAfterConflict(const engine::Error &error);
+    void dropLostRecord();
+    [[nodiscard]] QString rejectedText();
     void writeEdited();
     void writeInserted();
     void settleWrittenRow(qint64 newRow);
+    void takeRowsAfterOutsideChange(qint64 newRow);
     void dropInsertedRow();
     void leaveEditing();
     template <typename Fn> void withErrorHandler(const ErrorHandler &handler, Fn &&write);
@@ -255,6 +285,8 @@ private:
     State m_state = State::Inactive;
     qint64 m_row = -1;
     qint64 m_currentId = -1; // record handle of the current row (-1: none or new record)
+    qint64 m_lockedId = -1;  // the record whose lock edit() took (-1: none)
+    std::vector<RejectedValue> m_rejected;
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;

@@ -1,5 +1,7 @@
 #include "dataset/RecordProvider.h"
 
+#include "engine/RecordLocks.h"
+
 namespace dataset {
 
 engine::Value RecordProvider::value(qint64 row, int field)
@@ -25,6 +27,42 @@ qint64 RecordProvider::locate(int field, const engine::Value &value)
             return row;
     }
     return -1;
+}
+
+namespace {
+
+qint64 existingRow(RecordProvider &provider, qint64 recordId)
+{
+    const qint64 row = provider.rowOf(recordId);
+    if (row < 0)
+        throw engine::recordDeletedError();
+    return row;
+}
+
+} // namespace
+
+engine::Record RecordProvider::readRecord(qint64 recordId)
+{
+    return read(existingRow(*this, recordId));
+}
+
+qint64 RecordProvider::updateRecord(qint64 recordId, const engine::Record &record,
+                                    const engine::Record &expected)
+{
+    const qint64 row = existingRow(*this, recordId);
+    if (read(row) != expected)
+        throw engine::recordChangedError();
+    return update(row, record);
+}
+
+void RecordProvider::removeRecord(qint64 recordId)
+{
+    remove(existingRow(*this, recordId));
+}
+
+void RecordProvider::lockRecord(qint64 recordId)
+{
+    (void)existingRow(*this, recordId);
 }
 
 } // namespace dataset

@@ -57,6 +57,23 @@ public:
     // Deletes the record at `row`.
     virtual void remove(qint64 row) = 0;
 
+    // The same by record handle (see recordId), so that a change of the rows by others
+    // between reading and writing can never make a write land on another record. A record
+    // that is gone is engine::Error (NotFound, engine::recordDeletedError()).
+    // Default: through rowOf() and the row-based calls.
+    [[nodiscard]] virtual engine::Record readRecord(qint64 recordId);
+    // Writes only while the stored record still holds `expected` (the record as read before
+    // editing); engine::Error (Changed) otherwise, nothing written. Returns the position
+    // afterwards as update() does.
+    virtual qint64 updateRecord(qint64 recordId, const engine::Record &record,
+                                const engine::Record &expected);
+    virtual void removeRecord(qint64 recordId);
+    // Record locks that other users see (engine::Table::lockRecord): lockRecord refuses at once
+    // with engine::Error (Locked) while another user holds the record, (NotFound) when it is
+    // gone; unlockRecord gives back one lock. Default: only the record must exist.
+    virtual void lockRecord(qint64 recordId);
+    virtual void unlockRecord(qint64 recordId) { (void)recordId; }
+
     // Sets the record filter; `enabled` false shows every row and keeps the text. A text the
     // filter language does not accept throws engine::Error (Syntax) and changes nothing.
     virtual void setFilter(const QString &text, bool enabled) = 0;

@@ -205,10 +205,16 @@ Value Cursor::valueAt(qint64 position, int field)
 
 Record Cursor::record()
 {
-    Record result;
-    result.reserve(m_fields.size());
+    sync(false);
+    Record result(m_fields.size());
+    if (m_rows.empty())
+        return result;
+    // All fields of one record: a reload while reading (another process's change) must not
+    // move the later fields to the record that took this one's place.
+    const std::shared_ptr<TableSnapshot> snapshot = m_snapshot;
+    const Row row = m_rows[size_t(m_pos)];
     for (int field = 0; field < int(m_fields.size()); ++field)
-        result.push_back(value(field));
+        result[size_t(field)] = rowValue(*snapshot, row, field, false);
     return result;
 }
 
@@ -278,9 +284,7 @@ void Cursor::update(const Record &record)
     const std::optional<RecordId> id = currentId();
     if (!id)
         throw Error(Error::Category::NotFound, u"There is no current record to change"_s);
-    table().source().update(*id, record);
-    m_stale = true;
-    sync(false);
+    updateRecord(*id, record);
 }
 
 void Cursor::remove()
@@ -289,9 +293,52 @@ void Cursor::remove()
     const std::optional<RecordId> id = currentId();
     if (!id)
         throw Error(Error::Category::NotFound, u"There is no current record to delete"_s);
-    table().source().remove(*id);
+    removeRecord(*id);
+}
+
+Record Cursor::readRecord(RecordId id)
+{
+    return table().source().read(id);
+}
+
+void Cursor::updateRecord(RecordId id, const Record &record, const Record *expected)
+{
+    requireLive();
+    if (expected)
+        table().source().updateIfUnchanged(id, record, *expected);
+    else
+        table().source().update(id, record);
     m_stale = true;
     sync(false);
+}
+
+void Cursor::removeRecord(RecordId id)
+{
+    requireLive();
+    table().source().remove(id);
+    m_stale = true;
+    sync(false);
+}
+
+void Cursor::lockRecord(RecordId id)
+{
+    requireLive();
+    table().source().lockRecord(id);
+}
+
+void Cursor::unlockRecord(RecordId id)
+{
+    table().source().unlockRecord(id);
+}
+
+qint64 Cursor::positionOf(RecordId id)
+{
+    sync(false);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_snapshot->id(m_rows[i]) == id)
+            return qint64(i);
+    }
+    return -1;
 }
 
 void Cursor::flush()

@@ -78,6 +78,19 @@ public:
     void update(const Record &record);
     // Deletes the current record; the cursor moves to the row that takes its place.
     void remove();
+
+    // The same by record id, wherever the cursor stands (it stays on its record, or on the row
+    // that took its place). updateRecord with `expected` writes only while the stored record
+    // still holds those values (Error(Changed) otherwise). A record that is gone is
+    // Error(NotFound), one another process has locked Error(Locked).
+    [[nodiscard]] Record readRecord(RecordId id);
+    void updateRecord(RecordId id, const Record &record, const Record *expected = nullptr);
+    void removeRecord(RecordId id);
+    // Record locks of the table (Table::lockRecord); the cursor does not move.
+    void lockRecord(RecordId id);
+    void unlockRecord(RecordId id);
+    // 0-based position of a record among the rows; -1 when it is not there (gone, filtered).
+    [[nodiscard]] qint64 positionOf(RecordId id);
     // Makes sure every write is in the files.
     void flush();
 

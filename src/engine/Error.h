@@ -19,6 +19,7 @@ public:
         NotFound,    // a table, column, index or record that does not exist
         Unsupported, // a valid file that uses a feature we do not handle (e.g. encryption)
         Constraint,  // a value does not fit its column, a duplicate column, a read-only field
+        Changed,     // a record differs from the state it was read in (changed by another process)
     };
 
     Error(Category category, QString message);

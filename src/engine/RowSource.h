@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Error.h"
+#include "engine/RecordLocks.h"
 #include "engine/Table.h"
 #include "engine/Value.h"
 
@@ -55,6 +56,27 @@ public:
     // (Error(Constraint) otherwise, nothing written).
     virtual RecordId insert(const Record &record) = 0;
     virtual void update(RecordId id, const Record &record) = 0;
+    // Writes only while the record still holds `expected`; Error(Changed) otherwise.
+    // Default: compares with read(id) first (enough where no other process writes).
+    virtual void updateIfUnchanged(RecordId id, const Record &record, const Record &expected)
+    {
+        if (read(id) != expected)
+            throw recordChangedError();
+        update(id, record);
+    }
+    // Record locks as Table has them. Default (sources no other process shares): nothing to
+    // lock, only the record must exist (Error(NotFound) otherwise).
+    virtual void lockRecord(RecordId id)
+    {
+        try {
+            (void)read(id);
+        } catch (const Error &e) {
+            if (e.category() == Error::Category::NotFound)
+                throw recordDeletedError();
+            throw;
+        }
+    }
+    virtual void unlockRecord(RecordId id) { (void)id; }
     virtual void remove(RecordId id) = 0;
     // Appends columns; Error(Constraint) when a name exists already in any letter case.
     virtual void addFields(const std::vector<FieldDef> &fields) = 0;

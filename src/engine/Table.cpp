@@ -95,6 +95,22 @@ void Table::update(RecordId id, const Record &record)
 {
     m_store->update(id, record);
 }
+void Table::update(RecordId id, const Record &record, const Record &expected)
+{
+    m_store->update(id, record, &expected);
+}
+void Table::lockRecord(RecordId id)
+{
+    m_store->lockRecord(id);
+}
+void Table::unlockRecord(RecordId id)
+{
+    m_store->unlockRecord(id);
+}
+bool Table::isRecordLockedElsewhere(RecordId id)
+{
+    return m_store->recordLockedElsewhere(id);
+}
 void Table::remove(RecordId id)
 {
     m_store->remove(id);

@@ -82,8 +82,24 @@ public:
     // Values must fit their fields: text longer than the field, a character outside
     // code page 1252, or a wrong variant alternative throws Error(Constraint), nothing written.
     RecordId insert(const Record &record);
+    // update and remove refuse a record that another process has locked (Error(Locked)) or
+    // that is gone (Error(NotFound)); while they write they hold its lock themselves.
     void update(RecordId id, const Record &record); // Autoinc fields keep their value
+    // Writes only while the stored record still holds `expected` (all fields, as read before);
+    // Error(Changed) and nothing written when another process changed it in between.
+    void update(RecordId id, const Record &record, const Record &expected);
     void remove(RecordId id);
+
+    // Record locks, visible to every process, released by a killed process at once. Locks
+    // belong to the process: every Table of this process on the table shares them, counted
+    // (n locks of one record need n unlocks). lockRecord does not wait: Error(Locked) while
+    // another process holds the record, Error(NotFound) when it does not exist; on failure
+    // nothing is held. Closing the table releases what it still holds only when no other
+    // Table of this process is open on it. See docs/record-locks.md.
+    void lockRecord(RecordId id);
+    void unlockRecord(RecordId id);
+    // Whether another process holds the lock of the record now.
+    [[nodiscard]] bool isRecordLockedElsewhere(RecordId id);
     // Inserts several records in one durable, atomic write (all or none); returns their ids in
     // order. Much faster than single inserts for bulk loading.
     std::vector<RecordId> insertMany(const std::vector<Record> &records);

@@ -26,6 +26,12 @@ public:
     [[nodiscard]] Record read(RecordId id) override { return m_table->read(id); }
     RecordId insert(const Record &record) override { return m_table->insert(record); }
     void update(RecordId id, const Record &record) override { m_table->update(id, record); }
+    void updateIfUnchanged(RecordId id, const Record &record, const Record &expected) override
+    {
+        m_table->update(id, record, expected);
+    }
+    void lockRecord(RecordId id) override { m_table->lockRecord(id); }
+    void unlockRecord(RecordId id) override { m_table->unlockRecord(id); }
     void remove(RecordId id) override { m_table->remove(id); }
     void addFields(const std::vector<FieldDef> &fields) override { m_table->addFields(fields); }
     void flush() override { m_table->flush(); }

@@ -165,11 +165,15 @@ TableStore::~TableStore()
 {
     // The last one to close the table tidies the empty journal away.
     try {
-        if (m_lock && m_writable && m_lock->tryUpgradeOpen() && !m_journal.hot())
+        if (m_lock && m_writable && m_lock->tryUpgradeOpen() && !m_journal.hot()) {
             m_fs.remove(m_journal.path());
+            if (m_recordLocks.use_count() == 1) // no other table object of this process uses it
+                m_fs.remove(m_recordLocks->path());
+        }
     } catch (const Error &) {
-        // an empty journal left behind does no harm
+        // an empty journal or lock file left behind does no harm
     }
+    m_recordLocks.reset();
     m_lock.reset(); // before the file it locks
 }
 
@@ -185,6 +189,7 @@ void TableStore::openFiles()
     m_db = openTableFile(m_fs, m_dbPath, m_writable);
     m_lock = std::make_unique<TableLock>(*m_db);
     m_lock->acquireOpen(m_mode == OpenMode::Exclusive && m_writable);
+    m_recordLocks = RecordLocks::of(m_fs, m_dbPath, m_db->identity());
     if (m_fs.exists(m_pxPath))
         m_px = openTableFile(m_fs, m_pxPath, m_writable);
     if (m_fs.exists(m_mbPath))
@@ -295,6 +300,51 @@ TableData::Location TableStore::locate(RecordId id) const
         throw Error(Error::Category::NotFound,
                     QStringLiteral("%1: record %2 does not exist").arg(m_dbPath).arg(id));
     return *at;
+}
+
+TableData::Location TableStore::locateForWrite(RecordId id) const
+{
+    const auto at = m_data->locate(id);
+    if (!at)
+        throw recordDeletedError();
+    return *at;
+}
+
+bool TableStore::holds(TableData::Location at, const Record &values)
+{
+    if (values.size() != fields().size())
+        return false;
+    for (int i = 0; i < int(values.size()); ++i) {
+        if (decode(at, i) != values[size_t(i)])
+            return false;
+    }
+    return true;
+}
+
+void TableStore::requireWritable() const
+{
+    if (!m_writable)
+        throw Error(Error::Category::Io,
+                    QStringLiteral("%1: table cannot be written (read-only file)").arg(m_dbPath));
+}
+
+void TableStore::lockRecord(RecordId id)
+{
+    if (!m_recordLocks->tryAcquire(id))
+        throw recordLockedError();
+    try {
+        refresh();
+        if (!m_data->locate(id))
+            throw recordDeletedError();
+    } catch (...) {
+        m_recordLocks->release(id);
+        throw;
+    }
+}
+
+void TableStore::unlockRecord(RecordId id)
+{
+    m_recordLocks->release(id);
 }
 
 QByteArrayView TableStore::blobView(const char *record, int fieldIndex, QByteArray &scratch)
@@ -534,9 +584,7 @@ void TableStore::finishWrite(Transaction &tx)
 
 void TableStore::write(const std::function<void(Transaction &)> &change)
 {
-    if (!m_writable)
-        throw Error(Error::Category::Io,
-                    QStringLiteral("%1: table cannot be written (read-only file)").arg(m_dbPath));
+    requireWritable();
     AccessGuard guard(*m_lock, true);
     if (m_journal.hot()) {
         (void)m_journal.recover(files(), m_db->identity());
@@ -608,15 +656,20 @@ std::vector<RecordId> TableStore::insert(const std::vector<Record> &records)
     return ids;
 }
 
-void TableStore::update(RecordId id, const Record &record)
+void TableStore::update(RecordId id, const Record &record, const Record *expected)
 {
     refresh();
     Prepared p = prepare(record);
     requireWritableKey();
+    requireWritable();
+    const RecordLockGuard lock(*m_recordLocks, id);
     write([&](Transaction &tx) {
         TableData &d = *m_data;
         const DbHeader &h = d.header();
-        const QByteArray old(d.record(locate(id)), h.recordSize());
+        const TableData::Location at = locateForWrite(id);
+        if (expected && !holds(at, *expected))
+            throw recordChangedError();
+        const QByteArray old(d.record(at), h.recordSize());
         for (size_t i = 0; i < h.fields().size(); ++i) {
             if (h.fields()[i].type == FieldType::AutoInc)
                 std::memcpy(p.bytes.data() + h.fieldOffsets()[i], old.constData() + h.fieldOffsets()[i], 4);
@@ -635,9 +688,11 @@ void TableStore::update(RecordId id, const Record &record)
 void TableStore::remove(RecordId id)
 {
     refresh();
+    requireWritable();
+    const RecordLockGuard lock(*m_recordLocks, id);
     write([&](Transaction &tx) {
         TableData &d = *m_data;
-        const QByteArray old(d.record(locate(id)), d.header().recordSize());
+        const QByteArray old(d.record(locateForWrite(id)), d.header().recordSize());
         releaseBlobs(tx, old.constData(), nullptr);
         d.remove(id);
     });
@@ -785,6 +840,7 @@ void TableStore::removeFiles(FileSystem &fs, const QString &dbPath)
     fs.remove(companionPath(fs, dbPath, "px"));
     fs.remove(companionPath(fs, dbPath, "mb"));
     fs.remove(Journal::pathFor(dbPath));
+    fs.remove(RecordLocks::pathFor(dbPath));
     fs.syncFolderOf(dbPath);
 }
 

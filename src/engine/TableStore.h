@@ -5,6 +5,7 @@
 #include "engine/Journal.h"
 #include "engine/MemoFile.h"
 #include "engine/PrimaryIndex.h"
+#include "engine/RecordLocks.h"
 #include "engine/Table.h"
 #include "engine/TableData.h"
 #include "engine/TableLock.h"
@@ -56,8 +57,17 @@ public:
     // One field of many records after one change check; ids that do not exist read as blank.
     [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
     std::vector<RecordId> insert(const std::vector<Record> &records);
-    void update(RecordId id, const Record &record);
+    // With `expected`, the record is written only while it still holds those values (as read
+    // before); Error(Changed) otherwise. A record another process has locked is refused with
+    // Error(Locked), one that is gone with Error(NotFound).
+    void update(RecordId id, const Record &record, const Record *expected = nullptr);
     void remove(RecordId id);
+    // Record locks (see RecordLocks): lockRecord refuses with Error(Locked) while another
+    // process holds the record and with Error(NotFound) when the record does not exist (any
+    // more); it then holds nothing.
+    void lockRecord(RecordId id);
+    void unlockRecord(RecordId id);
+    [[nodiscard]] bool recordLockedElsewhere(RecordId id) { return m_recordLocks->heldElsewhere(id); }
     void addFields(const std::vector<FieldDef> &fields);
 
     // Every inconsistency found in the files (empty when the table is sound).
@@ -88,6 +98,11 @@ private:
     void requireWritableKey() const;
 
     [[nodiscard]] TableData::Location locate(RecordId id) const;
+    // Where a record to be changed is; recordDeletedError() when it is gone.
+    [[nodiscard]] TableData::Location locateForWrite(RecordId id) const;
+    // Whether the stored record at `at` holds exactly these values.
+    [[nodiscard]] bool holds(TableData::Location at, const Record &values);
+    void requireWritable() const;
     [[nodiscard]] Prepared prepare(const Record &record) const;
     [[nodiscard]] Value decode(TableData::Location at, int fieldIndex);
     [[nodiscard]] bool usesMemoFile(TableData::Location at) const;
@@ -114,6 +129,7 @@ private:
     std::unique_ptr<File> m_px;
     std::unique_ptr<CachedFile> m_mb; // its content is kept in memory once a blob was read
     std::unique_ptr<TableLock> m_lock;
+    std::shared_ptr<RecordLocks> m_recordLocks;
     Journal m_journal;
     std::optional<TableData> m_data;
     std::optional<PrimaryIndex> m_index;

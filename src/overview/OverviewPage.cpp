@@ -2,6 +2,7 @@
 
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
+#include "dataset/ChangeWatch.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSource.h"
 #include "dataset/QueryDataSet.h"
@@ -88,6 +89,24 @@ OverviewPage::OverviewPage(AppState &state, dataset::Session &session, const cal
     TimerGrid->setObjectName(u"TimerGrid"_s);
     TimerGrid->setInterval(600);
     connect(TimerGrid, &QTimer::timeout, this, &OverviewPage::TimerGridTimer);
+    auto *watch = new dataset::ChangeWatch(this);
+    for (dataset::QueryDataSet *q : {QGeb1, QGeb2, QGeb3})
+        watch->watch(q);
+    connect(watch, &dataset::ChangeWatch::changed, this, &OverviewPage::followOutsideChange);
+}
+
+void OverviewPage::followOutsideChange(dataset::DataSet *set)
+{
+    const int count = int(set->recordCount());
+    if (set == QGeb1) {
+        m_state.gStart.TodayCount = count;
+        showCount(OverviewKind::Today, count);
+    } else if (set == QGeb2) {
+        m_state.gStart.AheadCount = count;
+        showCount(OverviewKind::Ahead, count);
+    } else {
+        showCount(OverviewKind::Month, count);
+    }
 }
 
 OverviewPage::~OverviewPage()

@@ -18,6 +18,7 @@ namespace calendar {
 class Clock;
 }
 namespace dataset {
+class DataSet;
 class DBGrid;
 class DataSource;
 class QueryDataSet;
@@ -115,6 +116,8 @@ private:
     void showCount(OverviewKind kind, int count);
     // Shows message 112 or 114 (searchMessageOpen() meanwhile).
     void showSearchError(const QString &text);
+    // A query took in others' changes of the table: its count follows.
+    void followOutsideChange(dataset::DataSet *set);
     void positionOn(OverviewKind kind, const QList<int> &dayIndexes);
     void calculateRow(OverviewKind kind, dataset::QueryDataSet &query);
     void CBMonChange();

@@ -3,6 +3,9 @@
 #include "dataset/Session.h"
 #include "dataset/TableDataSet.h"
 #include "engine/MemoryStorage.h"
+#include "engine/PosixFileSystem.h"
+#include "engine/Table.h"
+#include "support/LockIgnoringFileSystem.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +56,74 @@ QStringList names(dataset::DataSet &ds)
         result << ds.rowText(row, field);
     return result;
 }
+
+const QString kLocked = u"Der Datensatz wird gerade von einem anderen Benutzer bearbeitet."_s;
+const QString kDeleted = u"Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht."_s;
+
+// What an action threw (category and message); no category when it threw nothing.
+struct Refusal {
+    std::optional<engine::Error::Category> category;
+    QString message;
+};
+
+Refusal refusalOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const engine::Error &e) {
+        return {e.category(), e.message()};
+    }
+    return {};
+}
+
+// A table of four people in a real folder, the data set of this program on it, and the same
+// table as two other users see it: one who takes record locks (another file system object
+// stands for another process) and a program that takes none.
+class SharedFolder {
+public:
+    SharedFolder()
+    {
+        QueryDataSet create(session);
+        create.setDatabaseName(dir.path());
+        create.setSql(createStatement);
+        create.execSql();
+        people.setDatabaseName(dir.path());
+        people.setTableName(table);
+        people.open();
+        for (const QString &n : {u"Adam"_s, u"Berta"_s, u"Cäsar"_s, u"Dora"_s})
+            addPerson(people, n, QDate(1980, 1, 1));
+        people.first();
+        other = engine::Table::open(otherUser, path());
+        careless = engine::Table::open(noLocks, path());
+    }
+    [[nodiscard]] QString path() const { return dir.filePath(table); }
+    [[nodiscard]] QString name() const { return people.fieldByName(u"Name"_s).asString(); }
+    [[nodiscard]] qint64 nr() const { return people.fieldByName(u"Nr"_s).asInteger(); }
+    // The stored names by number, read from the files.
+    [[nodiscard]] std::map<qint64, QString> stored() const
+    {
+        auto files = engine::Table::open(path());
+        std::map<qint64, QString> result;
+        for (const qint64 id : files->recordIds())
+            result[id] = std::get<QString>(files->read(id)[1]);
+        return result;
+    }
+    // Sets one field of a stored record as the other user would, without taking a lock.
+    void carelessUpdate(qint64 id, int field, const engine::Value &value)
+    {
+        engine::Record r = careless->read(id);
+        r[size_t(field)] = value;
+        careless->update(id, r);
+    }
+
+    QTemporaryDir dir;
+    Session session;
+    TableDataSet people{session};
+    engine::PosixFileSystem otherUser;
+    LockIgnoringFileSystem noLocks;
+    std::unique_ptr<engine::Table> other;
+    std::unique_ptr<engine::Table> careless;
+};
 
 } // namespace
 
@@ -276,6 +347,14 @@ private slots:
         m_people->flush();
     }
 
+    void editHoldsTheRecordLock();
+    void ownDataSetsShareTheLock();
+    void postRefusesARecordChangedMeanwhile();
+    void deletedRecordIsNeverReplacedByItsNeighbour_data();
+    void deletedRecordIsNeverReplacedByItsNeighbour();
+    void editFollowsTheRecordNotTheRow();
+    void idleCheckTakesInOthersChanges();
+
     void settingsOnlyWhileClosed()
     {
         QVERIFY_THROWS_EXCEPTION(UsageError, m_people->setTableName(u"Other.db"_s));
@@ -322,6 +401,183 @@ private slots:
         QCOMPARE(people.fieldByName(u"Nr"_s).asInteger(), 2);
     }
 };
+
+// ---- several users on one folder -----------------------------------------------------------
+
+void TstEngineDataSets::editHoldsTheRecordLock()
+{
+    SharedFolder f;
+    QVERIFY(f.people.locate(u"Name"_s, u"Berta"_s));
+    f.other->lockRecord(2);
+    const Refusal refused = refusalOf([&] { f.people.edit(); });
+    QCOMPARE(refused.category, engine::Error::Category::Locked);
+    QCOMPARE(refused.message, kLocked);
+    QCOMPARE(f.people.state(), State::Browse);
+    QCOMPARE(f.name(), u"Berta"_s);
+    f.other->unlockRecord(2);
+
+    f.people.edit();
+    QVERIFY(f.other->isRecordLockedElsewhere(2));
+    QCOMPARE(refusalOf([&] { f.other->lockRecord(2); }).message, kLocked);
+    f.people.cancel();
+    QVERIFY(!f.other->isRecordLockedElsewhere(2));
+
+    f.people.edit();
+    f.people.fieldByName(u"Name"_s).setValue(u"Bertha"_s);
+    f.people.post();
+    QVERIFY(!f.other->isRecordLockedElsewhere(2));
+    QCOMPARE(f.stored()[2], u"Bertha"_s);
+
+    f.people.edit();
+    f.people.close(); // an unchanged record: a silent cancel
+    QVERIFY(!f.other->isRecordLockedElsewhere(2));
+}
+
+// TMain and QMain of the program edit the same record without blocking each other; the lock
+// stays until the last of them lets go.
+void TstEngineDataSets::ownDataSetsShareTheLock()
+{
+    SharedFolder f;
+    QueryDataSet query(f.session);
+    query.setDatabaseName(f.dir.path());
+    query.setSql({u"SELECT * FROM People.db"_s});
+    query.setRequestLive(true);
+    query.open();
+    QVERIFY(f.people.locate(u"Name"_s, u"Cäsar"_s));
+    QVERIFY(query.locate(u"Name"_s, u"Cäsar"_s));
+    f.people.edit();
+    query.edit();
+    QCOMPARE(query.state(), State::Edit);
+    query.cancel();
+    QVERIFY(f.other->isRecordLockedElsewhere(3));
+    f.people.fieldByName(u"Name"_s).setValue(u"Cesar"_s);
+    f.people.post();
+    QVERIFY(!f.other->isRecordLockedElsewhere(3));
+    QVERIFY(query.locate(u"Name"_s, u"Dora"_s));
+    query.edit();
+    query.fieldByName(u"Name"_s).setValue(u"Dorothea"_s);
+    query.post();
+    QCOMPARE(f.stored(), (std::map<qint64, QString>{
+                             {1, u"Adam"_s}, {2, u"Berta"_s}, {3, u"Cesar"_s}, {4, u"Dorothea"_s}}));
+}
+
+// A program without record locks changed the record during the edit: the post is refused,
+// the stored values are shown, the user's input is kept and named; nothing is overwritten.
+void TstEngineDataSets::postRefusesARecordChangedMeanwhile()
+{
+    SharedFolder f;
+    QVERIFY(f.people.locate(u"Name"_s, u"Berta"_s));
+    f.people.edit();
+    f.people.fieldByName(u"Name"_s).setValue(u"Bea"_s);
+    f.carelessUpdate(2, 2, QDate(1999, 9, 9));
+    const Refusal refused = refusalOf([&] { f.people.post(); });
+    QCOMPARE(refused.category, engine::Error::Category::Changed);
+    QVERIFY2(
+        refused.message.startsWith(u"Der Datensatz wurde inzwischen von einem anderen Benutzer geändert."_s),
+        qPrintable(refused.message));
+    QVERIFY2(refused.message.contains(u"Name: Bea"_s), qPrintable(refused.message));
+    QCOMPARE(f.people.state(), State::Edit);
+    QCOMPARE(f.name(), u"Berta"_s);
+    QCOMPARE(f.people.fieldByName(u"Born"_s).asDate(), QDate(1999, 9, 9));
+    QCOMPARE(f.people.rejectedInput().size(), size_t(1));
+    QCOMPARE(f.people.rejectedInput()[0].value, engine::Value(u"Bea"_s));
+    QCOMPARE(f.stored()[2], u"Berta"_s);
+
+    // Typed again on the stored values, the post goes through and keeps the other's date.
+    f.people.fieldByName(u"Name"_s).setValue(u"Bea"_s);
+    f.people.post();
+    QCOMPARE(f.stored()[2], u"Bea"_s);
+    QCOMPARE(std::get<QDate>(f.other->read(2)[2]), QDate(1999, 9, 9));
+}
+
+// The record shown was deleted by another user: an edit is refused and the row that took its
+// place becomes current; an edit in progress fails at post. No other record is written.
+void TstEngineDataSets::deletedRecordIsNeverReplacedByItsNeighbour_data()
+{
+    QTest::addColumn<int>("deleter");
+    QTest::newRow("deleted before the edit") << 0;
+    QTest::newRow("deleted during the edit") << 1;
+    QTest::newRow("deletion known before the edit") << 2;
+}
+
+void TstEngineDataSets::deletedRecordIsNeverReplacedByItsNeighbour()
+{
+    QFETCH(int, deleter);
+    SharedFolder f;
+    QVERIFY(f.people.locate(u"Name"_s, u"Cäsar"_s));
+    if (deleter == 1) {
+        f.people.edit();
+        f.people.fieldByName(u"Name"_s).setValue(u"Mix"_s);
+        f.careless->remove(3);
+    } else if (deleter == 2) {
+        // Another data set of the program deletes it: the rows below the form have changed
+        // before the edit starts.
+        TableDataSet mine(f.session);
+        mine.setDatabaseName(f.dir.path());
+        mine.setTableName(table);
+        mine.open();
+        QVERIFY(mine.locate(u"Name"_s, u"Cäsar"_s));
+        mine.remove();
+    } else {
+        f.other->remove(3);
+    }
+    const Refusal refused = refusalOf([&] {
+        f.people.edit();
+        f.people.fieldByName(u"Name"_s).setValue(u"Mix"_s);
+        f.people.post();
+    });
+    QCOMPARE(refused.category, engine::Error::Category::NotFound);
+    QCOMPARE(refused.message, kDeleted);
+    QCOMPARE(f.people.state(), State::Browse);
+    QCOMPARE(f.people.recordCount(), 3);
+    QVERIFY(f.nr() != 3);
+    QCOMPARE(f.name(), f.stored()[f.nr()]); // the form shows one whole record
+    QCOMPARE(f.stored(), (std::map<qint64, QString>{{1, u"Adam"_s}, {2, u"Berta"_s}, {4, u"Dora"_s}}));
+    QVERIFY(!f.other->isRecordLockedElsewhere(3));
+}
+
+// The current record is known by its number: rows that others add or remove in front of it
+// do not move an edit to another record.
+void TstEngineDataSets::editFollowsTheRecordNotTheRow()
+{
+    SharedFolder f;
+    QVERIFY(f.people.locate(u"Name"_s, u"Cäsar"_s));
+    f.other->remove(1);
+    f.people.edit();
+    QCOMPARE(f.name(), u"Cäsar"_s);
+    f.people.fieldByName(u"Name"_s).setValue(u"Carl"_s);
+    f.people.post();
+    QCOMPARE(f.name(), u"Carl"_s);
+    QCOMPARE(f.stored(), (std::map<qint64, QString>{{2, u"Berta"_s}, {3, u"Carl"_s}, {4, u"Dora"_s}}));
+}
+
+// The idle check takes in others' changes in browse mode only, without posting, and stays on
+// the current record.
+void TstEngineDataSets::idleCheckTakesInOthersChanges()
+{
+    SharedFolder f;
+    QVERIFY(f.people.locate(u"Name"_s, u"Cäsar"_s));
+    QVERIFY(!f.people.refreshIfChanged());
+    engine::Record r = f.other->read(2);
+    r[1] = u"Anton"_s;
+    f.other->insert(r);
+    f.other->remove(1);
+    QVERIFY(f.people.refreshIfChanged());
+    QCOMPARE(f.name(), u"Cäsar"_s);
+    QCOMPARE(names(f.people), (QStringList{u"Berta"_s, u"Cäsar"_s, u"Dora"_s, u"Anton"_s}));
+    QVERIFY(!f.people.refreshIfChanged());
+
+    f.people.edit();
+    f.people.fieldByName(u"Name"_s).setValue(u"Typed"_s);
+    f.other->remove(2);
+    QVERIFY(!f.people.refreshIfChanged()); // not while editing: no post, the input stays
+    QCOMPARE(f.people.state(), State::Edit);
+    QCOMPARE(f.name(), u"Typed"_s);
+    f.people.cancel();
+    QVERIFY(f.people.refreshIfChanged());
+    QCOMPARE(f.name(), u"Cäsar"_s);
+    QCOMPARE(f.people.recordCount(), 3);
+}
 
 QTEST_GUILESS_MAIN(TstEngineDataSets)
 #include "tst_enginedatasets.moc"

@@ -9,7 +9,8 @@
 //   engine_peer serve <table> <shared|exclusive>
 //       Opens the table and prints "open" (or "locked" / "error <text>"), then answers one line
 //       per command read from stdin: "count", "insert <n>", "update <id> <n>", "remove <id>",
-//       "read <id> <column>", "quit".
+//       "read <id> <column>", "lock <id>", "unlock <id>", "quit". Refusals answer "locked",
+//       "notfound" or "error <text>".
 
 #include "EngineTestSupport.h"
 
@@ -101,12 +102,20 @@ int serve(const QString &path, const QString &mode)
             } else if (cmd == QStringLiteral("remove")) {
                 table->remove(words.value(1).toLongLong());
                 say(QStringLiteral("ok"));
-            } else if (cmd == QStringLiteral("read"))
+            } else if (cmd == QStringLiteral("read")) {
                 say(render(table->value(words.value(1).toLongLong(), words.value(2).toInt())));
-            else
+            } else if (cmd == QStringLiteral("lock")) {
+                table->lockRecord(words.value(1).toLongLong());
+                say(QStringLiteral("ok"));
+            } else if (cmd == QStringLiteral("unlock")) {
+                table->unlockRecord(words.value(1).toLongLong());
+                say(QStringLiteral("ok"));
+            } else {
                 say(QStringLiteral("error unknown command"));
+            }
         } catch (const Error &e) {
             say(e.category() == Error::Category::NotFound ? QStringLiteral("notfound")
+                : e.category() == Error::Category::Locked ? QStringLiteral("locked")
                                                           : QStringLiteral("error ") + e.message());
         }
     }

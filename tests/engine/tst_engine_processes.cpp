@@ -1,13 +1,18 @@
 // Tables shared between processes: a writer killed with SIGKILL at random moments never loses a
 // write that had returned and never leaves a half-written record; exclusive opening against
-// another process; changes of one process seen by the other at its next access.
+// another process; changes of one process seen by the other at its next access; record locks
+// that the other process sees, that die with their holder and that the table objects of one
+// process share; writes that refuse a record changed since it was read.
 
 #include "EngineTestSupport.h"
 
 #include "engine/Error.h"
+#include "engine/PosixFileSystem.h"
+#include "engine/RecordLocks.h"
 #include "engine/Table.h"
 #include "engine/TableCheck.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +55,12 @@ public:
         m_process.write("quit\n");
         m_process.waitForFinished(5000);
     }
+    // Ends the process the hard way, as a crash would.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
 
 private:
     QString line()
@@ -74,6 +85,25 @@ QString strasseOf(int tag)
 {
     return std::get<QString>(taggedRecord(tag)[Strasse]);
 }
+
+// What an action threw; a category of its own when it threw nothing.
+struct Refusal {
+    std::optional<Error::Category> category;
+    QString message;
+};
+
+Refusal refusalOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Error &e) {
+        return {e.category(), e.message()};
+    }
+    return {};
+}
+
+const QString kLockedText =
+    QStringLiteral("Der Datensatz wird gerade von einem anderen Benutzer bearbeitet.");
 
 } // namespace
 
@@ -245,6 +275,140 @@ private slots:
         mine->remove(2);
         QCOMPARE(peer.ask(QStringLiteral("read 2 6")), QStringLiteral("notfound"));
         QCOMPARE(peer.ask(QStringLiteral("insert 9")), QStringLiteral("3")); // numbers are not reused
+    }
+
+    void lockedRecordRefusesOtherProcess_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("lock") << QStringLiteral("lock");
+        QTest::newRow("update") << QStringLiteral("update");
+        QTest::newRow("remove") << QStringLiteral("remove");
+    }
+
+    // While the peer holds the lock of record 2, every change of it is refused at once with the
+    // text the user sees; the record stays as it was, and record 3 stays free.
+    void lockedRecordRefusesOtherProcess()
+    {
+        QFETCH(QString, action);
+        freshTable();
+        auto mine = Table::open(path());
+        for (int n = 1; n <= 3; ++n)
+            mine->insert(addressRecord(n));
+        Peer peer(path(), QStringLiteral("shared"));
+        QCOMPARE(peer.greeting(), QStringLiteral("open"));
+        QCOMPARE(peer.ask(QStringLiteral("lock 2")), QStringLiteral("ok"));
+        QVERIFY(mine->isRecordLockedElsewhere(2));
+        QVERIFY(!mine->isRecordLockedElsewhere(3));
+
+        const Refusal refused = refusalOf([&] {
+            if (action == QStringLiteral("lock"))
+                mine->lockRecord(2);
+            else if (action == QStringLiteral("update"))
+                mine->update(2, addressRecord(20));
+            else
+                mine->remove(2);
+        });
+        QCOMPARE(refused.category, Error::Category::Locked);
+        QCOMPARE(refused.message, kLockedText);
+        QCOMPARE(render(mine->value(2, Strasse)), QStringLiteral("Königsallee 2"));
+        mine->update(3, addressRecord(30));
+
+        // The other way round: what this process locks, the peer may not touch.
+        mine->lockRecord(3);
+        QCOMPARE(peer.ask(QStringLiteral("lock 3")), QStringLiteral("locked"));
+        QCOMPARE(peer.ask(QStringLiteral("update 3 9")), QStringLiteral("locked"));
+        QCOMPARE(peer.ask(QStringLiteral("remove 3")), QStringLiteral("locked"));
+        mine->update(3, addressRecord(31)); // the holder itself writes
+        mine->unlockRecord(3);
+        QCOMPARE(peer.ask(QStringLiteral("update 3 32")), QStringLiteral("ok"));
+
+        QCOMPARE(peer.ask(QStringLiteral("unlock 2")), QStringLiteral("ok"));
+        mine->lockRecord(2);
+        mine->unlockRecord(2);
+        QCOMPARE(peer.ask(QStringLiteral("lock 7")), QStringLiteral("notfound"));
+    }
+
+    void killedLockHolderLeavesNoLock()
+    {
+        freshTable();
+        auto mine = Table::open(path());
+        const RecordId id = mine->insert(addressRecord(1));
+        Peer peer(path(), QStringLiteral("shared"));
+        QCOMPARE(peer.ask(QStringLiteral("lock %1").arg(id)), QStringLiteral("ok"));
+        QCOMPARE(refusalOf([&] { mine->lockRecord(id); }).category, Error::Category::Locked);
+        peer.kill();
+        mine->lockRecord(id); // at once: the lock died with its process
+        mine->update(id, addressRecord(2));
+        mine->unlockRecord(id);
+        QCOMPARE(render(mine->value(id, Strasse)), QStringLiteral("Königsallee 2"));
+    }
+
+    // Two table objects of this process share the locks (counted); another file system object
+    // stands for another process inside this one.
+    void recordLocksBelongToTheProcess()
+    {
+        freshTable();
+        const QString lockFile = RecordLocks::pathFor(path());
+        {
+            auto first = Table::open(path());
+            auto second = Table::open(path());
+            const RecordId id = first->insert(addressRecord(1));
+            first->lockRecord(id);
+            second->lockRecord(id);
+            second->update(id, addressRecord(2));
+            first->update(id, addressRecord(3));
+            QVERIFY(!second->isRecordLockedElsewhere(id));
+
+            Peer peer(path(), QStringLiteral("shared"));
+            first->unlockRecord(id);
+            QCOMPARE(peer.ask(QStringLiteral("lock %1").arg(id)),
+                     QStringLiteral("locked")); // second holds it
+            second->unlockRecord(id);
+            QCOMPARE(peer.ask(QStringLiteral("lock %1").arg(id)), QStringLiteral("ok"));
+            QCOMPARE(peer.ask(QStringLiteral("unlock %1").arg(id)), QStringLiteral("ok"));
+
+            PosixFileSystem elsewhere;
+            auto other = Table::open(elsewhere, path());
+            first->lockRecord(id);
+            QCOMPARE(refusalOf([&] { other->lockRecord(id); }).message, kLockedText);
+            QVERIFY(other->isRecordLockedElsewhere(id));
+            first->unlockRecord(id);
+            other->lockRecord(id);
+            other->unlockRecord(id);
+            QVERIFY(QFile::exists(lockFile));
+            peer.quit();
+        }
+        QVERIFY2(!QFile::exists(lockFile), "the last table object to close tidies the lock file away");
+    }
+
+    // A write that names the record as it was read refuses one that another process changed or
+    // deleted since; nothing is written then.
+    void staleUpdateIsRefused()
+    {
+        freshTable();
+        auto mine = Table::open(path());
+        const RecordId id = mine->insert(addressRecord(1, memoText(90)));
+        const Record seen = mine->read(id);
+        Peer peer(path(), QStringLiteral("shared"));
+        QCOMPARE(peer.ask(QStringLiteral("update %1 7").arg(id)), QStringLiteral("ok"));
+
+        const Refusal changed = refusalOf([&] { mine->update(id, addressRecord(8), seen); });
+        QCOMPARE(changed.category, Error::Category::Changed);
+        QCOMPARE(changed.message,
+                 QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert."));
+        QCOMPARE(render(mine->value(id, Strasse)), QStringLiteral("Königsallee 7"));
+
+        mine->update(id, addressRecord(8), mine->read(id)); // read again: written
+        QCOMPARE(peer.ask(QStringLiteral("read %1 7").arg(id)), QStringLiteral("Königsallee 8"));
+
+        const Record before = mine->read(id);
+        QCOMPARE(peer.ask(QStringLiteral("remove %1").arg(id)), QStringLiteral("ok"));
+        const Refusal gone = refusalOf([&] { mine->update(id, addressRecord(9), before); });
+        QCOMPARE(gone.category, Error::Category::NotFound);
+        QCOMPARE(gone.message,
+                 QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht."));
+        QCOMPARE(mine->recordCount(), qint64(0));
+        QVERIFY(checkTable(path()).isEmpty());
     }
 };
 
