@@ -3,6 +3,7 @@
 #include "dataset/DataSet.h"
 #include "engine/CodePage.h"
 #include "engine/Error.h"
+#include "engine/RecordLocks.h"
 #include "platform/Prompts.h"
 
 using namespace Qt::StringLiterals;
@@ -73,11 +74,21 @@ QString reason(engine::Error::Category category)
         return u"Der Datensatz oder die Adressdatenbank ist nicht mehr vorhanden."_s;
     case C::Constraint:
         return u"Ein Wert passt nicht in sein Feld."_s;
+    case C::Changed:
     case C::Syntax:
     case C::Unsupported:
         break;
     }
     return u"Unerwarteter Fehler der Datenbank."_s;
+}
+
+// Refusals because another user holds, changed or deleted the record: the engine's text is
+// German and says what happened.
+bool isOtherUsersRefusal(const engine::Error &error)
+{
+    return error.category() == engine::Error::Category::Changed ||
+           error.message() == engine::recordLockedError().message() ||
+           error.message() == engine::recordDeletedError().message();
 }
 
 } // namespace
@@ -106,6 +117,8 @@ QString writeFailureMessage(WriteKind kind, const engine::Error &error,
                unstorable->character + u"\" ("_s + codePoint +
                u"), das die Adressdatenbank nicht speichern kann.\rBitte ersetzen Sie dieses Zeichen."_s;
     }
+    if (isOtherUsersRefusal(error))
+        return first + error.message();
     return first + reason(error.category()) + u"\r\rFehlerbeschreibung: "_s + error.message();
 }
 

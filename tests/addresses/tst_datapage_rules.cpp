@@ -6,6 +6,7 @@
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
 #include "engine/Error.h"
+#include "engine/RecordLocks.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -330,6 +331,39 @@ private slots:
                  text.section(u'\r', 0, 0) +
                      u"\r\rDas Feld \"Bemerkung\" enthält das Zeichen \"😀\" (U+1F600), das die "
                      u"Adressdatenbank nicht speichern kann.\rBitte ersetzen Sie dieses Zeichen."_s);
+    }
+
+    // Another user holds, changed or deleted the record: the engine's own German text says it
+    // all, without the general reason and without a second description.
+    void otherUsersRefusals_data()
+    {
+        using addresses::WriteKind;
+        using C = engine::Error::Category;
+        QTest::addColumn<WriteKind>("kind");
+        QTest::addColumn<C>("category");
+        QTest::addColumn<QString>("engineText");
+        QTest::addColumn<QString>("firstLine");
+        const engine::Error held = engine::recordLockedError();
+        const engine::Error deleted = engine::recordDeletedError();
+        QTest::newRow("edit, held") << WriteKind::Edit << held.category() << held.message()
+                                    << u"Der Datensatz kann nicht bearbeitet werden."_s;
+        QTest::newRow("post, deleted") << WriteKind::Post << deleted.category() << deleted.message()
+                                       << u"Der Datensatz kann nicht gespeichert werden."_s;
+        QTest::newRow("post, changed")
+            << WriteKind::Post << C::Changed
+            << u"Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.\n\n"
+               u"Ihre Eingaben (nicht gespeichert):\nOrt: Aachen"_s
+            << u"Der Datensatz kann nicht gespeichert werden."_s;
+    }
+    void otherUsersRefusals()
+    {
+        QFETCH(addresses::WriteKind, kind);
+        QFETCH(engine::Error::Category, category);
+        QFETCH(QString, engineText);
+        QFETCH(QString, firstLine);
+        const engine::Error error(category, engineText);
+        QCOMPARE(addresses::writeFailureMessage(kind, error, std::nullopt),
+                 firstLine + u"\r\r"_s + engineText);
     }
 };
 
