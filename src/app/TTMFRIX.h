@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/AddressTableHost.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
 #include "app/MainMenu.h"
@@ -114,6 +115,9 @@ private:
     void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerRepeatTimer();
+    // The database manager, backup and restore (src/admin) with the window's routines.
+    [[nodiscard]] admin::AddressTableHost addressTableHost();
+    void connectAdminCommands();
 
     const AppServices &m_services;
     AppState m_state;

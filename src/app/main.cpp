@@ -2,6 +2,7 @@
 #include "state/AppServices.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
+#include "platform/QtFileOperation.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
@@ -45,12 +46,14 @@ int main(int argc, char *argv[])
     platform::QtSound sound;
     platform::QtTrayIcon trayIcon;
     platform::XdgSpecialFolders specialFolders;
+    platform::QtFileOperation fileOperation(prompts);
     AppServices services;
     services.prompts = &prompts;
     services.shell = &shell;
     services.sound = &sound;
     services.trayIcon = &trayIcon;
     services.specialFolders = &specialFolders;
+    services.fileOperation = &fileOperation;
 
     // Creating the main window runs the start-up; it may end the program at once.
     TTMFRIX mainWindow(services);

@@ -15,6 +15,7 @@ class Shell;
 class Sound;
 class TrayIcon;
 class SpecialFolders;
+class FileOperation;
 } // namespace platform
 
 // The operating-system services the main window and its pages use. main() fills it with
@@ -26,6 +27,8 @@ struct AppServices {
     platform::Sound *sound = nullptr;
     platform::TrayIcon *trayIcon = nullptr;
     platform::SpecialFolders *specialFolders = nullptr;
+    // Copies the table files for the database manager, backup and restore.
+    platform::FileOperation *fileOperation = nullptr;
     const calendar::Clock *clock = &calendar::systemClock();
     // The settings file (platform::SettingsKey); empty for the per-user default.
     QString settingsFile;
