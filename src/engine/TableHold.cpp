@@ -33,7 +33,8 @@ std::unique_ptr<TableHold> TableHold::forReading(FileSystem &fs, const QString &
     // A writer that dies between the rollback and the lock leaves a new hot journal: roll that
     // back too. Each round needs a crashed writer, so a few rounds are plenty.
     for (int round = 0; round < 3; ++round) {
-        rollBackPendingWrite(fs, dbPath);
+        if (journal.hot())
+            rollBackPendingWrite(fs, dbPath);
         std::unique_ptr<TableHold> hold(new TableHold);
         hold->m_file = fs.open(dbPath, OpenFlag::ReadOnly);
         hold->m_lock = std::make_unique<TableLock>(*hold->m_file);

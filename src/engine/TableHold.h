@@ -35,8 +35,8 @@ public:
 
 private:
     TableHold();
-    // Rolls back a hot journal by opening the table once; files the engine cannot read are
-    // left as they are.
+    // Rolls back a hot journal by opening the table once (only then: opening reads the whole
+    // table); files the engine cannot read are left as they are.
     static void rollBackPendingWrite(FileSystem &fs, const QString &dbPath);
 
     std::unique_ptr<Table> m_table; // keeps the shared open lock of a readable table

@@ -1,5 +1,7 @@
 #include "admin/AdminFixture.h"
+#include "engine/FaultyFileSystem.h"
 #include "engine/FileSetCopy.h"
+#include "engine/Journal.h"
 #include "engine/TableCheck.h"
 #include "platform/FakeFileOperation.h"
 #include "platform/FakePrompts.h"
@@ -207,6 +209,57 @@ private slots:
         QVERIFY2(names.size() >= 20, qPrintable(QString::number(names.size())));
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(names[i], QStringLiteral("P%1").arg(i + 1));
+    }
+
+    void aWriteCutOffBeforeTheBackupIsRolledBack()
+    {
+        // One update of a record, cut off at every disk step in turn: the backup holds the
+        // table either before or after the update, never a mix, and checks clean.
+        const auto updateFirst = [](engine::FileSystem &fs, const QString &table) {
+            auto t = engine::Table::open(fs, table);
+            const engine::RecordId id = t->recordIds().front();
+            engine::Record r = t->read(id);
+            r[tools::ColNachname] = QStringLiteral("Geändert");
+            t->update(id, r);
+        };
+        int steps = 0;
+        {
+            const QString probe = folder(QStringLiteral("probe"));
+            addressBook(probe, 10, 20);
+            engine::FaultyFileSystem counting(engine::FileSystem::real());
+            updateFirst(counting, tools::kxAdressenPath(probe));
+            steps = counting.steps();
+        }
+        QVERIFY(steps > 3);
+        int hotJournals = 0;
+        for (int step = 1; step <= steps; ++step) {
+            const QString data = folder(QStringLiteral("cut%1").arg(step));
+            addressBook(data, 10, 20);
+            const QStringList before = surnames(data);
+            QStringList after = before;
+            after[0] = QStringLiteral("Geändert");
+            engine::FaultyFileSystem faulty(engine::FileSystem::real());
+            faulty.arm(engine::FaultyFileSystem::Mode::Crash, step);
+            try {
+                updateFirst(faulty, tools::kxAdressenPath(data));
+            } catch (const engine::Error &) {
+            }
+            hotJournals += engine::Journal(engine::FileSystem::real(),
+                                           engine::Journal::pathFor(tools::kxAdressenPath(data)))
+                               .hot();
+            const QString backup = folder(QStringLiteral("backup%1").arg(step));
+            QCOMPARE(FileSetCopy(backupFiles(data), backup).run().outcome, Outcome::Done);
+            QVERIFY(!QFile::exists(tools::kxAdressenPath(backup) + QStringLiteral("-journal")));
+            QCOMPARE(engine::checkTable(tools::kxAdressenPath(backup)), QStringList());
+            const QStringList saved = surnames(backup);
+            QVERIFY2(saved == before || saved == after, qPrintable(QString::number(step)));
+            // The backup holds exactly the bytes of the source once its write is rolled back.
+            (void)engine::Table::open(tools::kxAdressenPath(data));
+            auto source = folderContents(data);
+            source.removeIf([](auto it) { return it.key().endsWith(QStringLiteral("-journal")); });
+            QCOMPARE(folderContents(backup), source);
+        }
+        QVERIFY(hotJournals > 0);
     }
 
     void replaceQuestionPerTable_data()
