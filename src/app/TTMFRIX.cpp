@@ -21,6 +21,7 @@
 #include "dataset/DataSource.h"
 #include "dataset/Session.h"
 #include "dataset/TableDataSet.h"
+#include "engine/FileSetCopy.h"
 #include "engine/TableCursor.h"
 #include "overview/OverviewActions.h"
 #include "overview/OverviewPage.h"
@@ -194,6 +195,8 @@ void TTMFRIX::FormCreate()
         m_startupCancelled = true;
         return;
     }
+    // A copy of the table files into the data folder that was cut off is finished first.
+    (void)engine::FileSetCopy::finishInterrupted(m_state.gDBPath);
     const auto keepOpen = m_addressData->holdTableOpen(); // read the files once for the whole start
     m_addressData->startupStepA();
     m_tray->setCloseTime(m_state.gStart.CloseTime);

@@ -143,13 +143,19 @@ bool FileSetCopy::reportProgress(qint64 done, qint64 total, const QString &file)
 FileSetCopy::Result FileSetCopy::run()
 {
     QStringList temporaries;
+    m_committed = false;
     try {
+        if (!finishInterrupted(m_targetFolder))
+            throw Failure{Outcome::InUse,
+                          m_targetFolder + QStringLiteral(": an earlier copy cannot be finished")};
         copyAll(temporaries);
         putInPlace(temporaries);
         return {Outcome::Done, {}, targets()};
     } catch (const Failure &failure) {
-        for (const QString &temporary : std::as_const(temporaries))
-            ::unlink(native(temporary).constData());
+        if (!m_committed) {
+            for (const QString &temporary : std::as_const(temporaries))
+                ::unlink(native(temporary).constData());
+        }
         return {failure.outcome, failure.message, {}};
     }
 }
@@ -211,26 +217,98 @@ void FileSetCopy::copyOne(const QString &source, const QString &temporary, qint6
         throw fail(err, QStringLiteral("close"), temporary);
 }
 
+namespace {
+
+using Moves = std::vector<std::pair<QString, QString>>; // temporary -> target
+
+// Keeps every other process away from the tables among the moves, old (target) and new
+// (temporary, which becomes the target by the rename).
+std::vector<std::unique_ptr<TableHold>> holdTables(FileSystem &fs, const Moves &moves)
+{
+    std::vector<std::unique_ptr<TableHold>> holds;
+    for (const auto &[temporary, target] : moves) {
+        if (!FileSetCopy::isTableFile(target))
+            continue;
+        if (fs.exists(target))
+            holds.push_back(TableHold::forReplacing(fs, target));
+        if (fs.exists(temporary))
+            holds.push_back(TableHold::forReplacing(fs, temporary));
+    }
+    return holds;
+}
+
+// Renames the temporaries that still exist, removes the journals of replaced tables and syncs
+// the folder.
+void renameAll(FileSystem &fs, const Moves &moves, const QString &folder)
+{
+    for (const auto &[temporary, target] : moves) {
+        if (fs.exists(temporary))
+            fs.rename(temporary, target);
+    }
+    for (const auto &move : moves) {
+        if (FileSetCopy::isTableFile(move.second))
+            fs.remove(Journal::pathFor(move.second)); // belonged to the replaced table
+    }
+    fs.syncFolderOf(QDir(folder).filePath(QStringLiteral(".")));
+}
+
+} // namespace
+
+QString FileSetCopy::manifestPath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral(".~termello-copy.list"));
+}
+
+bool FileSetCopy::finishInterrupted(const QString &folder)
+{
+    FileSystem &fs = FileSystem::real();
+    const QString manifest = manifestPath(folder);
+    QFile list(manifest);
+    if (!list.open(QIODevice::ReadOnly))
+        return !list.exists();
+    Moves moves;
+    const QDir dir(folder);
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const QList<QByteArray> names = line.split('\t');
+        if (names.size() == 2)
+            moves.emplace_back(dir.filePath(QString::fromUtf8(names[0])),
+                               dir.filePath(QString::fromUtf8(names[1])));
+    }
+    try {
+        const auto holds = holdTables(fs, moves);
+        renameAll(fs, moves, folder);
+        fs.remove(manifest);
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
 void FileSetCopy::putInPlace(const QStringList &temporaries)
 {
     FileSystem &fs = FileSystem::real();
     const QStringList to = targets();
+    Moves moves;
+    QByteArray manifest;
+    for (int i = 0; i < to.size(); ++i) {
+        moves.emplace_back(temporaries[i], to[i]);
+        manifest += QFileInfo(temporaries[i]).fileName().toUtf8() + '\t' +
+                    QFileInfo(to[i]).fileName().toUtf8() + '\n';
+    }
     try {
-        std::vector<std::unique_ptr<TableHold>> holds;
-        for (int i = 0; i < to.size(); ++i) {
-            if (!isTableFile(to[i]))
-                continue;
-            if (fs.exists(to[i]))
-                holds.push_back(TableHold::forReplacing(fs, to[i]));
-            holds.push_back(TableHold::forReplacing(fs, temporaries[i]));
+        const auto holds = holdTables(fs, moves);
+        // From the synced list on, the copy counts as made: an interrupted rename is finished
+        // by finishInterrupted(), never undone.
+        const QString listPath = manifestPath(m_targetFolder);
+        {
+            const std::unique_ptr<File> list = fs.open(listPath, OpenFlag::Create);
+            list->write(0, manifest);
+            list->sync();
         }
-        for (int i = 0; i < to.size(); ++i)
-            fs.rename(temporaries[i], to[i]);
-        for (const QString &target : to) {
-            if (isTableFile(target))
-                fs.remove(Journal::pathFor(target)); // belonged to the replaced table
-        }
-        fs.syncFolderOf(to.value(0, m_targetFolder + QStringLiteral("/.")));
+        fs.syncFolderOf(listPath);
+        m_committed = true;
+        renameAll(fs, moves, m_targetFolder);
+        fs.remove(listPath);
     } catch (const Error &error) {
         throw Failure{error.category() == Error::Category::Locked ? Outcome::InUse : Outcome::Failed,
                       error.message()};

@@ -24,7 +24,10 @@ inline constexpr char16_t kTableFileMask[] = u"*.db;*.mb;*.px;*.val";
 //      journal of a replaced table is deleted, and the folder is synced.
 //
 // A failure or cancel before step 3 removes the temporary files and leaves the folder as it
-// was. The files keep their names; a source whose target is the source itself is refused.
+// was. Step 3 first writes and syncs a list of the renames (manifestPath()); a process that dies
+// during the renames leaves that list, and finishInterrupted() completes them (the next copy into
+// the folder does so first; so does the program before it opens the data folder). The files keep
+// their names; a source whose target is the source itself is refused.
 class FileSetCopy {
 public:
     enum class Outcome {
@@ -59,6 +62,13 @@ public:
     // The files of folder that match a mask such as kBackupFileMask (letter case ignored), by
     // name without letter case, as full paths.
     [[nodiscard]] static QStringList matchingFiles(const QString &folder, const QString &mask);
+    // The list of pending renames in a target folder.
+    [[nodiscard]] static QString manifestPath(const QString &folder);
+    // Completes the renames of a copy into folder that was interrupted in step 3 (a list of
+    // "temporary<TAB>target" file names, one per line, at manifestPath()), under the same holds.
+    // True when nothing is left to finish; false when a table is held by another process or the
+    // renames fail (the list stays for the next attempt). Never throws.
+    static bool finishInterrupted(const QString &folder);
     // The temporary name a target is copied to first.
     [[nodiscard]] static QString temporaryPath(const QString &target);
 
@@ -71,6 +81,7 @@ private:
 
     QStringList m_sources;
     QString m_targetFolder;
+    bool m_committed = false; // the rename list is on disk: the copy is finished, not undone
     Progress m_progress;
 };
 

@@ -262,6 +262,45 @@ private slots:
         QVERIFY(hotJournals > 0);
     }
 
+    void renamesCutOffAreFinished_data()
+    {
+        QTest::addColumn<bool>("byTheNextCopy");
+        QTest::newRow("finished directly") << false;
+        QTest::newRow("finished by the next copy") << true;
+    }
+
+    void renamesCutOffAreFinished()
+    {
+        QFETCH(bool, byTheNextCopy);
+        const QString source = folder(QStringLiteral("new"));
+        addressBook(source, 25, 30);
+        const QString target = folder(QStringLiteral("half"));
+        addressBook(target, 6, 31);
+        // The state a copy leaves when it dies after renaming its first file: the new .db in
+        // place beside the old .mb and .px, their new copies under temporary names, the list.
+        QByteArray list;
+        for (const QString &file : backupFiles(source)) {
+            const QString to = QDir(target).filePath(QFileInfo(file).fileName());
+            QVERIFY(QFile::copy(file, FileSetCopy::temporaryPath(to)));
+            list += QFileInfo(FileSetCopy::temporaryPath(to)).fileName().toUtf8() + '\t' +
+                    QFileInfo(to).fileName().toUtf8() + '\n';
+        }
+        writeFile(FileSetCopy::manifestPath(target), list);
+        const QString db = tools::kxAdressenPath(target);
+        QVERIFY(QFile::remove(db));
+        QVERIFY(QFile::rename(FileSetCopy::temporaryPath(db), db));
+        if (byTheNextCopy) {
+            const QString other = folder(QStringLiteral("other"));
+            writeFile(QDir(other).filePath(QStringLiteral("Termello.ini")), "i");
+            QCOMPARE(FileSetCopy(backupFiles(other), target).run().outcome, Outcome::Done);
+        } else {
+            QVERIFY(FileSetCopy::finishInterrupted(target));
+        }
+        QCOMPARE(surnames(target), surnames(source));
+        QCOMPARE(engine::checkTable(db), QStringList());
+        QVERIFY(QDir(target).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     void replaceQuestionPerTable_data()
     {
         QTest::addColumn<PromptAnswer>("answer");
