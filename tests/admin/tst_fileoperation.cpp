@@ -5,6 +5,7 @@
 #include "engine/TableCheck.h"
 #include "platform/FakeFileOperation.h"
 #include "platform/FakePrompts.h"
+#include "platform/QtFileOperation.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -351,6 +352,22 @@ private slots:
         QCOMPARE(operation.copyFiles(request), CopyResult::Success);
         QVERIFY(prompts.records().isEmpty());
         QCOMPARE(surnames(target), surnames(source));
+    }
+
+    void theRealOperationCopiesWithItsProgressDialog()
+    {
+        const QString source = dataFolder(30, 16);
+        const QString target = folder(QStringLiteral("real"));
+        platform::FakePrompts prompts;
+        platform::QtFileOperation operation(prompts);
+        platform::FileCopyRequest request;
+        request.sources = backupFiles(source);
+        request.destination = target;
+        request.title = QStringLiteral("Datenbank - Sicherung");
+        request.confirmReplace = true;
+        QCOMPARE(operation.copyFiles(request), CopyResult::Success);
+        QCOMPARE(surnames(target), surnames(source));
+        QVERIFY(prompts.records().isEmpty()); // nothing to replace, nothing asked
     }
 
     void resultCodes_data()

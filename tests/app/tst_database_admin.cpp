@@ -45,6 +45,31 @@ private slots:
             QVERIFY2(w->findChild<QAction *>(name)->isEnabled(), qPrintable(name));
     }
 
+    void aBackupWhileTheWindowHasTheTableOpen()
+    {
+        MainWindowFixture f;
+        platform::FakeFileOperation files(f.prompts);
+        f.services.fileOperation = &files;
+        f.createAddressTable(
+            {{u"Eins"_s, u"E"_s, QDate(1970, 3, 4)}, {u"Zwei"_s, u"Z"_s, QDate(1971, 3, 4)}});
+        const QString backup = QDir::toNativeSeparators(f.root.filePath(u"sicherung"_s));
+        QDir().mkpath(backup);
+        auto w = f.start();
+        w->show();
+        admintest::whenShown<TBackupF>([backup](TBackupF &dialog) {
+            QVERIFY(dialog.target().showFolder(backup));
+            dialog.findChild<QPushButton *>(u"BitBtnOK"_s)->click();
+        });
+        f.prompts.answer(PromptAnswer::Yes); // the confirmation
+        f.prompts.answer(PromptAnswer::Ok);  // the outcome
+        w->findChild<QAction *>(u"miBackup"_s)->trigger();
+        QVERIFY2(f.prompts.errors().isEmpty(), qPrintable(f.prompts.errors().join(u'\n')));
+        QCOMPARE(f.prompts.messages().last().text, u"Die Datensicherung wurde erfogreich durchgeführt."_s);
+        QCOMPARE(admintest::surnames(backup), (QStringList{u"Eins"_s, u"Zwei"_s}));
+        QCOMPARE(w->state().gBackupRestore.BackupPath, backup + QDir::separator());
+        QVERIFY(w->findChild<dataset::TableDataSet *>(u"TMain"_s)->isActive());
+    }
+
     void aRestoredOldTableGetsTheNewColumns()
     {
         MainWindowFixture f;
