@@ -5,7 +5,9 @@
 #include "addresses/DataStatus.h"
 #include "addresses/SearchFilter.h"
 #include "addresses/SortOrder.h"
+#include "admin/BackupRestore.h"
 #include "admin/DataFolderStart.h"
+#include "admin/DatabaseManager.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
 #include "app/PageControl.h"
@@ -18,6 +20,7 @@
 #include "dataset/DataSource.h"
 #include "dataset/Session.h"
 #include "dataset/TableDataSet.h"
+#include "engine/FileSetCopy.h"
 #include "engine/TableCursor.h"
 #include "overview/OverviewActions.h"
 #include "overview/OverviewPage.h"
@@ -161,6 +164,39 @@ void TTMFRIX::connectCommands()
     connect(TABEingabe, &addresses::DataPage::mailButtonUpdateNeeded, this, &TTMFRIX::UpdateMailButton);
     connect(TABAusgabe, &overview::OverviewPage::mailRequested, this, &TTMFRIX::miEMailsenden1Click);
     connect(TABAusgabe, &overview::OverviewPage::openRecordRequested, this, &TTMFRIX::DBGrid1DblClick);
+    connectAdminCommands();
+}
+
+void TTMFRIX::connectAdminCommands()
+{
+    connect(m_menu->Datenbankverwalten1, &QAction::triggered, this,
+            [this] { admin::Datenbankverwalten1Click(m_state, addressTableHost()); });
+    connect(m_menu->miBackup, &QAction::triggered, this,
+            [this] { admin::miBackupClick(m_state, addressTableHost()); });
+    connect(m_menu->miRestore, &QAction::triggered, this, [this] {
+        admin::miRestoreClick(m_state, addressTableHost());
+        UpdateDataStatus();
+    });
+}
+
+admin::AddressTableHost TTMFRIX::addressTableHost()
+{
+    admin::AddressTableHost host;
+    host.prompts = m_services.prompts;
+    host.fileOperation = m_services.fileOperation;
+    host.specialFolders = m_services.specialFolders;
+    host.mainWindow = this;
+    host.closeAddressData = [this] { CloseAddressData(); };
+    host.addressDataOpen = [this] { return m_addressData->TMain->isActive(); };
+    host.reconnectAddressData = [this] { ReconnectAddressData(); };
+    host.canOpenExclusive = [this] { return CanOpenExclusive(); };
+    host.createAddressTable = [this](const QString &folder) { m_addressData->CreateAddressTable(folder); };
+    host.upgradeAddressTable = [this] { m_addressData->UpgradeAddressTable(); };
+    host.flushAddressChanges = [this] { m_addressData->FlushAddressChanges(); };
+    host.dropSortIndex = [this] { TABEingabe->sortOrder().DropSortIndex(); };
+    host.applySortOrder = [this] { TABEingabe->sortOrder().ApplySortOrder(); };
+    host.updateCaption = [this] { UpdateCaption(); };
+    return host;
 }
 
 // ---- Start-up --------------------------------------------------------------------------
@@ -180,6 +216,8 @@ void TTMFRIX::FormCreate()
         m_startupCancelled = true;
         return;
     }
+    // A copy of the table files into the data folder that was cut off is finished first.
+    (void)engine::FileSetCopy::finishInterrupted(m_state.gDBPath);
     const auto keepOpen = m_addressData->holdTableOpen(); // read the files once for the whole start
     m_addressData->startupStepA();
     m_tray->setCloseTime(m_state.gStart.CloseTime);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainMenu.h"
+#include "admin/AddressTableHost.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
 
@@ -116,6 +117,9 @@ private:
     void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerRepeatTimer();
+    // The database manager, backup and restore (src/admin) with the window's routines.
+    [[nodiscard]] admin::AddressTableHost addressTableHost();
+    void connectAdminCommands();
 
     const AppServices &m_services;
     AppState m_state;

@@ -1,6 +1,7 @@
 #include "app/AppIcon.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
+#include "platform/QtFileOperation.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     platform::QtSound sound;
     platform::QtTrayIcon trayIcon;
     platform::XdgSpecialFolders specialFolders;
+    platform::QtFileOperation fileOperation(prompts);
     AppServices services;
     services.prompts = &prompts;
     services.shell = &shell;
@@ -52,6 +54,7 @@ int main(int argc, char *argv[])
     services.trayIcon = &trayIcon;
     services.specialFolders = &specialFolders;
     services.singleInstance = &instance;
+    services.fileOperation = &fileOperation;
 
     // Creating the main window runs the start-up; it may end the program at once.
     TTMFRIX mainWindow(services);

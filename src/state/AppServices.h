@@ -16,6 +16,7 @@ class SingleInstance;
 class Sound;
 class TrayIcon;
 class SpecialFolders;
+class FileOperation;
 } // namespace platform
 
 // The operating-system services the main window and its pages use. main() fills it with
@@ -31,6 +32,8 @@ struct AppServices {
     // from it, from the beginning of its start-up on. May be null (no later starts reach the
     // window).
     platform::SingleInstance *singleInstance = nullptr;
+    // Copies the table files for the database manager, backup and restore.
+    platform::FileOperation *fileOperation = nullptr;
     const calendar::Clock *clock = &calendar::systemClock();
     // The settings file (platform::SettingsKey); empty for the per-user default.
     QString settingsFile;

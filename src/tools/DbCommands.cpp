@@ -1,5 +1,6 @@
 #include "tools/DbCommands.h"
 
+#include "engine/FileSetCopy.h"
 #include "engine/Table.h"
 #include "engine/TableCheck.h"
 #include "tools/AddressBookWriter.h"
@@ -95,6 +96,8 @@ int runCheck(const QStringList &args, CommandIo &io)
 {
     const CommandArgs parsed = parseArgs(args, {}, 1);
     const QString path = kxAdressenPath(existingFolder(parsed.positional[0]));
+    // Like any open of the table, the check first finishes a copy that was cut off.
+    (void)engine::FileSetCopy::finishInterrupted(parsed.positional[0]);
     if (!engine::Table::exists(path))
         throw engine::Error(engine::Error::Category::NotFound, u"table not found: "_s + path);
     const QStringList problems = engine::checkTable(path);

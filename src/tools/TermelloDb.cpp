@@ -1,6 +1,7 @@
 #include "tools/TermelloDb.h"
 
 #include "engine/Error.h"
+#include "tools/BackupCommands.h"
 #include "tools/DbCommands.h"
 #include "tools/SqlCommands.h"
 
@@ -42,9 +43,11 @@ void writeText(QIODevice &device, const QString &text)
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list{
+        {u"backup"_s, u"FOLDER TARGET [--replace]"_s, &runBackup},
         {u"check"_s, u"FOLDER"_s, &runCheck},
         {u"dump"_s, u"FOLDER [--table NAME] [--filter FILTER]"_s, &runDump},
         {u"generate"_s, u"FOLDER N [--seed S]"_s, &runGenerate},
+        {u"restore"_s, u"SOURCE FOLDER [--replace]"_s, &runRestore},
         {u"sql"_s, u"FOLDER STATEMENT"_s, &runSql},
     };
     return list;
