@@ -1,0 +1,42 @@
+#pragma once
+
+#include "report/ReportTypes.h"
+
+#include <QFont>
+#include <QImage>
+#include <QStringList>
+
+namespace report {
+
+// Turns report fonts into installed fonts and measures texts in millimetres. The family asked for
+// is used when it is installed; otherwise the desktop's monospace family for "Courier New" and
+// other fixed-pitch names, its serif family for "Times New Roman" and other serif names, and its
+// general family for everything else. Never fails. Measures at 1200 dots per inch, the
+// resolution the PDF output uses. GUI thread only (a QGuiApplication must exist).
+class FontResolver {
+public:
+    FontResolver();
+
+    // The installed family used for a family name.
+    [[nodiscard]] static QString installedFamily(const QString &family);
+    // The QFont for a spec (point size, styles, installed family).
+    [[nodiscard]] static QFont font(const FontSpec &spec);
+
+    // Height of one line of text of the font, in millimetres.
+    [[nodiscard]] double lineHeight(const FontSpec &spec) const;
+    // Advance width of a text without breaks, in millimetres.
+    [[nodiscard]] double textWidth(const FontSpec &spec, const QString &text) const;
+    // The lines of text broken to fit width: at line breaks of the text, at word boundaries, and
+    // inside a word that is wider than the width. Blanks at the end of a line are dropped. An empty
+    // text gives one empty line.
+    [[nodiscard]] QStringList wrap(const FontSpec &spec, const QString &text, double width) const;
+
+private:
+    [[nodiscard]] double toMm(double pixels) const;
+    [[nodiscard]] double toPixels(double mm) const;
+    void wrapParagraph(const QFont &font, const QString &paragraph, double width, QStringList &lines) const;
+
+    QImage m_device; // only its resolution is used
+};
+
+} // namespace report
