@@ -243,14 +243,13 @@ QList<QToolButton *> MainMenu::hintButtons() const
 
 void MainMenu::disableMissingCommands()
 {
-    // Printing, backup, the database manager, export, the options dialogs and the help have
-    // no handlers in this program yet.
-    m_missing = {miDruckenGL, miBackup,      miRestore,     Datenbankverwalten1,
-                 miExport1,   miOberflaeche, miVorausschau, miProgrammparameter,
-                 miInhalt1,   Hilfeindex1,   miInfo2};
+    // Backup, the database manager, the options dialogs and the help have no handlers in this
+    // program yet.
+    m_missing = {miBackup,      miRestore,     Datenbankverwalten1, miOberflaeche,
+                 miVorausschau, miProgrammparameter, miInhalt1,     Hilfeindex1, miInfo2};
     for (QAction *action : std::as_const(m_missing))
         action->setEnabled(false);
-    for (QToolButton *button : {TBVoraus, TBPA, TBHelp})
+    for (QToolButton *button : {TBVoraus, TBHelp})
         button->setEnabled(false);
 }
 

@@ -8,6 +8,7 @@
 #include "admin/DataFolderStart.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
+#include "app/PrintExportCommands.h"
 #include "state/Hints.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
@@ -73,6 +74,9 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
     m_tray = new TrayController(*this, m_state, m_services.trayIcon, m_services.sound, m_menu->PopupMenuHide);
     connectCommands();
     FormCreate();
+    if (!m_startupCancelled)
+        new PrintExportCommands(*this, *m_menu, m_state, *m_session, *m_addressData, m_services,
+                                [this] { PageControl1->setCurrentWidget(TABEingabe); });
 }
 
 TTMFRIX::~TTMFRIX()

@@ -105,11 +105,17 @@ void AddRecordLine(TKXExport &exp, const dataset::DataSet &dataSet)
     exp.Lines << joinItems(exp, values);
 }
 
-qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet)
+QStringList fieldNames(const dataset::DataSet &dataSet)
 {
-    exp.FieldNames.clear();
+    QStringList names;
     for (int i = 0; i < dataSet.fieldCount(); ++i)
-        exp.FieldNames << dataSet.field(i).name();
+        names << dataSet.field(i).name();
+    return names;
+}
+
+qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet, const QStringList &names)
+{
+    exp.FieldNames = names.isEmpty() ? fieldNames(dataSet) : names;
     AddHeaderLine(exp);
     const qint64 count = dataSet.recordCount();
     const dataset::Field *nrField = dataSet.findField(u"NR"_s);

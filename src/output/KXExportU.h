@@ -35,10 +35,13 @@ void AddHeaderLine(TKXExport &exp);
 // field "GBS") and appends its line to exp.Lines. A field the data set lacks gives an empty value.
 void AddRecordLine(TKXExport &exp, const dataset::DataSet &dataSet);
 
-// Puts the field names of dataSet into exp.FieldNames, then adds the header line and one line per
-// record of dataSet from the first, in its order; dataSet is left on the record it stood on (found
-// again by its "NR"). Returns the number of records.
-qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet);
+// Puts fieldNames (empty: the names of dataSet's fields, in order) into exp.FieldNames, then adds
+// the header line and one line per record of dataSet from the first, in its order; dataSet is left
+// on the record it stood on (found again by its "NR"). Returns the number of records.
+qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet, const QStringList &fieldNames = {});
+
+// The names of dataSet's fields, in order.
+[[nodiscard]] QStringList fieldNames(const dataset::DataSet &dataSet);
 
 // The file contents: every line followed by CR LF, in Windows-1252 (a character it lacks becomes
 // "?"), without byte-order mark.

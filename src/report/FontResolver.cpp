@@ -26,6 +26,20 @@ bool looksSerif(const QString &family)
            f.contains(u"georgia"_s) || f.contains(u"roman"_s);
 }
 
+// Families drawn with the same character widths as the Windows fonts the layouts were designed
+// with, so that texts keep their room when the original is not installed.
+QStringList metricTwins(const QString &family)
+{
+    const QString f = family.toLower();
+    if (f == u"arial"_s || f == u"helvetica"_s)
+        return {u"Liberation Sans"_s, u"Arimo"_s};
+    if (f == u"times new roman"_s || f == u"times"_s)
+        return {u"Liberation Serif"_s, u"Tinos"_s};
+    if (f == u"courier new"_s || f == u"courier"_s)
+        return {u"Liberation Mono"_s, u"Cousine"_s};
+    return {};
+}
+
 } // namespace
 
 FontResolver::FontResolver() : m_device(1, 1, QImage::Format_ARGB32)
@@ -39,6 +53,9 @@ QString FontResolver::installedFamily(const QString &family)
 {
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
         return family;
+    for (const QString &twin : metricTwins(family))
+        if (QFontDatabase::hasFamily(twin))
+            return twin;
     if (looksFixed(family))
         return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     if (looksSerif(family)) {

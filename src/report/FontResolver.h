@@ -9,7 +9,9 @@
 namespace report {
 
 // Turns report fonts into installed fonts and measures texts in millimetres. The family asked for
-// is used when it is installed; otherwise the desktop's monospace family for "Courier New" and
+// is used when it is installed; otherwise a family with the same character widths (Liberation
+// Sans, Serif or Mono, Arimo, Tinos, Cousine for Arial, Times New Roman and Courier New) when one
+// is installed; otherwise the desktop's monospace family for "Courier New" and
 // other fixed-pitch names, its serif family for "Times New Roman" and other serif names, and its
 // general family for everything else. Never fails. Measures at 1200 dots per inch, the
 // resolution the PDF output uses. GUI thread only (a QGuiApplication must exist).

@@ -2,6 +2,7 @@
 
 #include "engine/Error.h"
 #include "tools/DbCommands.h"
+#include "tools/OutputCommands.h"
 #include "tools/SqlCommands.h"
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,11 @@ const std::vector<Command> &commands()
     static const std::vector<Command> list{
         {u"check"_s, u"FOLDER"_s, &runCheck},
         {u"dump"_s, u"FOLDER [--table NAME] [--filter FILTER]"_s, &runDump},
+        {u"export"_s, u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F]"_s,
+         &runExport},
         {u"generate"_s, u"FOLDER N [--seed S]"_s, &runGenerate},
+        {u"print"_s,
+         u"FOLDER OUT.pdf --list addresses|birthdays [--year Y] [--all] [--a5] [--font-size N]"_s, &runPrint},
         {u"sql"_s, u"FOLDER STATEMENT"_s, &runSql},
     };
     return list;

@@ -1,14 +1,18 @@
 // termello-db: command-line access to the program's tables for support and scripts.
 #include "tools/TermelloDb.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The printed lists measure and draw text, which needs the fonts of a GUI application; no
+    // window is ever shown, so no display is needed either.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QFile out;
     QFile err;
     // Unbuffered stderr keeps message order; stdout is written without newline translation.
