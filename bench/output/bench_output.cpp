@@ -80,7 +80,7 @@ void BarePainterPdf(benchmark::State &state)
         writer.setResolution(1200);
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter(&writer);
-        painter.setFont(report::FontResolver::font({}));
+        painter.setFont(report::FontResolver().font({}));
         const double dotsPerMm = 1200 / 25.4;
         for (int line = 0; line < count; ++line) {
             if (line > 0 && line % 30 == 0)

@@ -51,6 +51,16 @@ FontResolver::FontResolver() : m_device(1, 1, QImage::Format_ARGB32)
 
 QString FontResolver::installedFamily(const QString &family)
 {
+    static QHash<QString, QString> found;
+    if (const auto it = found.constFind(family); it != found.constEnd())
+        return *it;
+    const QString installed = lookUpFamily(family);
+    found.insert(family, installed);
+    return installed;
+}
+
+QString FontResolver::lookUpFamily(const QString &family)
+{
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
         return family;
     for (const QString &twin : metricTwins(family))
@@ -67,8 +77,17 @@ QString FontResolver::installedFamily(const QString &family)
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QFont FontResolver::font(const FontSpec &spec)
+QString FontResolver::key(const FontSpec &spec)
 {
+    return spec.family + u'|' + QString::number(spec.pointSize) + u'|' + QChar(u'0' + spec.bold) +
+           QChar(u'0' + spec.italic) + QChar(u'0' + spec.underline) + QChar(u'0' + spec.strikeOut);
+}
+
+QFont FontResolver::font(const FontSpec &spec) const
+{
+    const QString k = key(spec);
+    if (const auto it = m_fonts.constFind(k); it != m_fonts.constEnd())
+        return *it;
     QFont f(installedFamily(spec.family));
     f.setPointSizeF(spec.pointSize);
     f.setBold(spec.bold);
@@ -78,22 +97,34 @@ QFont FontResolver::font(const FontSpec &spec)
     // Metrics must not depend on the resolution: the layout measured here is drawn at others.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    m_fonts.insert(k, f);
     return f;
+}
+
+const FontResolver::Measured &FontResolver::measured(const FontSpec &spec) const
+{
+    const QString k = key(spec);
+    auto it = m_measured.constFind(k);
+    if (it == m_measured.constEnd()) {
+        const QFont f(font(spec), &m_device);
+        it = m_measured.insert(k, std::make_shared<Measured>(Measured{f, QFontMetricsF(f, &m_device)}));
+    }
+    return **it;
 }
 
 double FontResolver::lineHeight(const FontSpec &spec) const
 {
-    return toMm(QFontMetricsF(font(spec), &m_device).height());
+    return toMm(measured(spec).metrics.height());
 }
 
 double FontResolver::textWidth(const FontSpec &spec, const QString &text) const
 {
-    return toMm(QFontMetricsF(font(spec), &m_device).horizontalAdvance(text));
+    return toMm(measured(spec).metrics.horizontalAdvance(text));
 }
 
 QStringList FontResolver::wrap(const FontSpec &spec, const QString &text, double width) const
 {
-    const QFont f = font(spec);
+    const QFont &f = measured(spec).font;
     QStringList lines;
     QString normalized = text;
     normalized.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');

@@ -3,8 +3,12 @@
 #include "report/ReportTypes.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
+
+#include <memory>
 
 namespace report {
 
@@ -21,8 +25,11 @@ public:
 
     // The installed family used for a family name.
     [[nodiscard]] static QString installedFamily(const QString &family);
-    // The QFont for a spec (point size, styles, installed family).
-    [[nodiscard]] static QFont font(const FontSpec &spec);
+    // The QFont for a spec (point size, styles, installed family). Kept by this object once made:
+    // looking fonts up again for every text would cost more than drawing it.
+    [[nodiscard]] QFont font(const FontSpec &spec) const;
+    // A text key of everything in a spec but its colour.
+    [[nodiscard]] static QString key(const FontSpec &spec);
 
     // Height of one line of text of the font, in millimetres.
     [[nodiscard]] double lineHeight(const FontSpec &spec) const;
@@ -34,11 +41,20 @@ public:
     [[nodiscard]] QStringList wrap(const FontSpec &spec, const QString &text, double width) const;
 
 private:
+    // A font resolved for the measuring device, with its metrics.
+    struct Measured {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    [[nodiscard]] const Measured &measured(const FontSpec &spec) const;
+    [[nodiscard]] static QString lookUpFamily(const QString &family);
     [[nodiscard]] double toMm(double pixels) const;
     [[nodiscard]] double toPixels(double mm) const;
     void wrapParagraph(const QFont &font, const QString &paragraph, double width, QStringList &lines) const;
 
     QImage m_device; // only its resolution is used
+    mutable QHash<QString, QFont> m_fonts;
+    mutable QHash<QString, std::shared_ptr<Measured>> m_measured;
 };
 
 } // namespace report

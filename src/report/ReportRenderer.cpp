@@ -3,10 +3,13 @@
 #include "report/FontResolver.h"
 
 #include <QPageSize>
+#include <QtGlobal>
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 
 namespace report {
 
@@ -41,17 +44,33 @@ QRectF scaled(const QRectF &mm, double dotsPerMm)
 void ReportRenderer::render(QPainter &painter, QPagedPaintDevice &device) const
 {
     const double dotsPerMm = device.logicalDpiX() / 25.4;
+    const FontResolver fonts;
     for (std::size_t i = 0; i < m_layout.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
-        renderPage(painter, m_layout.pages[i], dotsPerMm);
+        renderPage(painter, m_layout.pages[i], dotsPerMm, fonts);
     }
 }
 
-void ReportRenderer::renderPage(QPainter &painter, const Page &page, double dotsPerMm) const
+void ReportRenderer::renderPage(QPainter &painter, const Page &page, double dotsPerMm,
+                                const FontResolver &fonts) const
 {
-    for (const PlacedText &text : page.texts) {
-        painter.setFont(FontResolver::font(text.font));
+    // Texts drawn font by font: choosing a font for the device costs more than drawing a text.
+    std::vector<const PlacedText *> order;
+    order.reserve(page.texts.size());
+    for (const PlacedText &text : page.texts)
+        order.push_back(&text);
+    std::stable_sort(order.begin(), order.end(), [](const PlacedText *a, const PlacedText *b) {
+        return FontResolver::key(a->font) < FontResolver::key(b->font);
+    });
+    QString current;
+    for (const PlacedText *placed : order) {
+        const PlacedText &text = *placed;
+        const QString key = FontResolver::key(text.font);
+        if (key != current) {
+            painter.setFont(fonts.font(text.font));
+            current = key;
+        }
         painter.setPen(text.font.color);
         painter.drawText(scaled(text.rect, dotsPerMm),
                          alignmentOf(text.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,

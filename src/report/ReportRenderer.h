@@ -14,6 +14,8 @@ class QWidget;
 
 namespace report {
 
+class FontResolver;
+
 // Draws a computed layout with QPainter, page by page, exactly where the layout placed each
 // text and line. The device's paper must be the layout's paper, with coordinates from its edge.
 class ReportRenderer {
@@ -41,7 +43,7 @@ public:
     void preparePrinter(QPrinter &printer, int copies) const;
 
 private:
-    void renderPage(QPainter &painter, const Page &page, double dotsPerMm) const;
+    void renderPage(QPainter &painter, const Page &page, double dotsPerMm, const FontResolver &fonts) const;
 
     const Layout &m_layout;
 };
