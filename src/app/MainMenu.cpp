@@ -243,12 +243,11 @@ QList<QToolButton *> MainMenu::hintButtons() const
 
 void MainMenu::disableMissingCommands()
 {
-    // Printing, export, the options dialogs and the help have no handlers in this program yet.
-    m_missing = {miDruckenGL,         miExport1, miOberflaeche, miVorausschau,
-                 miProgrammparameter, miInhalt1, Hilfeindex1,   miInfo2};
+    // The options dialogs and the help have no handlers in this program yet.
+    m_missing = {miOberflaeche, miVorausschau, miProgrammparameter, miInhalt1, Hilfeindex1, miInfo2};
     for (QAction *action : std::as_const(m_missing))
         action->setEnabled(false);
-    for (QToolButton *button : {TBVoraus, TBPA, TBHelp})
+    for (QToolButton *button : {TBVoraus, TBHelp})
         button->setEnabled(false);
 }
 

@@ -11,6 +11,7 @@
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
 #include "app/PageControl.h"
+#include "app/PrintExportCommands.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/TrayController.h"
@@ -82,6 +83,9 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
         connect(m_services.singleInstance, &platform::SingleInstance::messageReceived, this,
                 &TTMFRIX::activationMessage);
     FormCreate();
+    if (!m_startupCancelled)
+        new PrintExportCommands(*this, *m_menu, m_state, *m_session, *m_addressData, m_services,
+                                [this] { PageControl1->setCurrentWidget(TABEingabe); });
     m_starting = false;
     // Answered before the window is first shown, so that a user's request keeps it from the
     // automatic hiding.

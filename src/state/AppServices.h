@@ -8,6 +8,8 @@
 #include <functional>
 
 class TDBSetupF;
+class TKXExportF;
+class TKXPrintF;
 
 namespace platform {
 class Prompts;
@@ -18,6 +20,9 @@ class TrayIcon;
 class SpecialFolders;
 class FileOperation;
 } // namespace platform
+namespace report {
+class ReportOutput;
+}
 
 // The operating-system services the main window and its pages use. main() fills it with
 // the real implementations; tests fill it with fakes. The main window does not own them:
@@ -43,4 +48,9 @@ struct AppServices {
     platform::WindowsVersion windowsVersion = platform::WindowsVersion::current();
     // Runs the data-folder dialog of the first start until it is closed; empty: modally.
     std::function<void(TDBSetupF &dialog)> runDataFolderDialog;
+    // Where printed lists go; null: the preview window and the printer of the platform.
+    report::ReportOutput *reportOutput = nullptr;
+    // Run the list printing and the export dialog until they are closed; empty: modally.
+    std::function<void(TKXPrintF &dialog)> runPrintDialog;
+    std::function<void(TKXExportF &dialog)> runExportDialog;
 };

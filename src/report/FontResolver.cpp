@@ -1,0 +1,168 @@
+#include "report/FontResolver.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+namespace {
+
+constexpr int kDotsPerInch = 1200;
+
+bool looksFixed(const QString &family)
+{
+    const QString f = family.toLower();
+    return f.contains(u"courier"_s) || f.contains(u"mono"_s) || f.contains(u"console"_s);
+}
+
+bool looksSerif(const QString &family)
+{
+    const QString f = family.toLower();
+    return f.contains(u"times"_s) || (f.contains(u"serif"_s) && !f.contains(u"sans"_s)) ||
+           f.contains(u"georgia"_s) || f.contains(u"roman"_s);
+}
+
+// Families drawn with the same character widths as the Windows fonts the layouts were designed
+// with, so that texts keep their room when the original is not installed.
+QStringList metricTwins(const QString &family)
+{
+    const QString f = family.toLower();
+    if (f == u"arial"_s || f == u"helvetica"_s)
+        return {u"Liberation Sans"_s, u"Arimo"_s};
+    if (f == u"times new roman"_s || f == u"times"_s)
+        return {u"Liberation Serif"_s, u"Tinos"_s};
+    if (f == u"courier new"_s || f == u"courier"_s)
+        return {u"Liberation Mono"_s, u"Cousine"_s};
+    return {};
+}
+
+} // namespace
+
+FontResolver::FontResolver() : m_device(1, 1, QImage::Format_ARGB32)
+{
+    const int dotsPerMeter = qRound(kDotsPerInch / 0.0254);
+    m_device.setDotsPerMeterX(dotsPerMeter);
+    m_device.setDotsPerMeterY(dotsPerMeter);
+}
+
+QString FontResolver::installedFamily(const QString &family)
+{
+    static QHash<QString, QString> found;
+    if (const auto it = found.constFind(family); it != found.constEnd())
+        return *it;
+    const QString installed = lookUpFamily(family);
+    found.insert(family, installed);
+    return installed;
+}
+
+QString FontResolver::lookUpFamily(const QString &family)
+{
+    if (!family.isEmpty() && QFontDatabase::hasFamily(family))
+        return family;
+    for (const QString &twin : metricTwins(family))
+        if (QFontDatabase::hasFamily(twin))
+            return twin;
+    if (looksFixed(family))
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (looksSerif(family)) {
+        QFont serif;
+        serif.setStyleHint(QFont::Serif);
+        serif.setFamilies({});
+        return QFontInfo(serif).family();
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QString FontResolver::key(const FontSpec &spec)
+{
+    return spec.family + u'|' + QString::number(spec.pointSize) + u'|' + QChar(u'0' + spec.bold) +
+           QChar(u'0' + spec.italic) + QChar(u'0' + spec.underline) + QChar(u'0' + spec.strikeOut);
+}
+
+QFont FontResolver::font(const FontSpec &spec) const
+{
+    const QString k = key(spec);
+    if (const auto it = m_fonts.constFind(k); it != m_fonts.constEnd())
+        return *it;
+    QFont f(installedFamily(spec.family));
+    f.setPointSizeF(spec.pointSize);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeOut);
+    // Metrics must not depend on the resolution: the layout measured here is drawn at others.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    m_fonts.insert(k, f);
+    return f;
+}
+
+const FontResolver::Measured &FontResolver::measured(const FontSpec &spec) const
+{
+    const QString k = key(spec);
+    auto it = m_measured.constFind(k);
+    if (it == m_measured.constEnd()) {
+        const QFont f(font(spec), &m_device);
+        it = m_measured.insert(k, std::make_shared<Measured>(Measured{f, QFontMetricsF(f, &m_device)}));
+    }
+    return **it;
+}
+
+double FontResolver::lineHeight(const FontSpec &spec) const
+{
+    return toMm(measured(spec).metrics.height());
+}
+
+double FontResolver::textWidth(const FontSpec &spec, const QString &text) const
+{
+    return toMm(measured(spec).metrics.horizontalAdvance(text));
+}
+
+QStringList FontResolver::wrap(const FontSpec &spec, const QString &text, double width) const
+{
+    const QFont &f = measured(spec).font;
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    for (const QString &paragraph : normalized.split(u'\n'))
+        wrapParagraph(f, paragraph, width, lines);
+    return lines;
+}
+
+void FontResolver::wrapParagraph(const QFont &font, const QString &paragraph, double width,
+                                 QStringList &lines) const
+{
+    if (paragraph.isEmpty()) {
+        lines << QString();
+        return;
+    }
+    QTextLayout layout(paragraph, font, &m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(toPixels(width));
+        QString part = paragraph.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+}
+
+double FontResolver::toMm(double pixels) const
+{
+    return pixels * 25.4 / kDotsPerInch;
+}
+
+double FontResolver::toPixels(double mm) const
+{
+    return mm * kDotsPerInch / 25.4;
+}
+
+} // namespace report
