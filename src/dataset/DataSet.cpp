@@ -327,11 +327,29 @@ void DataSet::runHandler(const DataSetHandler &handler)
         handler(*this);
 }
 
+void DataSet::refuse(const ErrorHandler &handler, const engine::Error &error)
+{
+    if (handler && handler(*this, error) == ErrorAction::Abort)
+        throw Abort();
+    throw error;
+}
+
 template <typename Fn> void DataSet::withErrorHandler(const ErrorHandler &handler, Fn &&write)
+{
+    withErrorHandler(handler, std::forward<Fn>(write), [](const engine::Error &) {});
+}
+
+template <typename Fn, typename Settle>
+void DataSet::withErrorHandler(const ErrorHandler &handler, Fn &&write, Settle &&settle)
 {
     for (;;) {
         try {
-            write();
+            try {
+                write();
+            } catch (const engine::Error &error) {
+                settle(error); // may throw a replacement, which the handler below then sees
+                throw;
+            }
             return;
         } catch (const engine::Error &error) {
             if (!handler)
@@ -521,20 +539,19 @@ void DataSet::edit()
     const qint64 shown = m_currentId;
     takeOutsideChanges();
     if (shown >= 0 && m_currentId != shown)
-        throw engine::recordDeletedError(); // the record on screen is gone: never edit its neighbour
+        refuse(handlers.editError, engine::recordDeletedError()); // never edit the neighbour instead
     if (isEmpty()) {
         insert();
         return;
     }
     const qint64 id = m_currentId;
     engine::Record record;
-    try {
-        withErrorHandler(handlers.editError, [&] { lockAndRead(id, record); });
-    } catch (const engine::Error &error) {
-        if (error.category() == engine::Error::Category::NotFound && isActive() && !isEditing())
-            resync(); // the record is gone: the row that took its place becomes current
-        throw;
-    }
+    withErrorHandler(
+        handlers.editError, [&] { lockAndRead(id, record); },
+        [this](const engine::Error &error) {
+            if (error.category() == engine::Error::Category::NotFound && isActive() && !isEditing())
+                resync(); // the record is gone: the row that took its place becomes current
+        });
     m_lockedId = id;
     m_rejected.clear();
     Buffer fresh = bufferFromRecord(record);
@@ -657,16 +674,14 @@ void DataSet::writeEdited()
     const engine::Record record = recordFromBuffer();
     const qint64 countBefore = m_view.providerCount();
     qint64 newRow = -1;
-    try {
-        withErrorHandler(handlers.postError,
-                         [&] { newRow = m_provider->updateRecord(m_currentId, record, m_sourceRecord); });
-    } catch (const engine::Error &error) {
-        if (error.category() == engine::Error::Category::Changed && isEditing())
-            showStoredAfterConflict(error);
-        if (error.category() == engine::Error::Category::NotFound && isEditing())
-            dropLostRecord();
-        throw;
-    }
+    withErrorHandler(
+        handlers.postError, [&] { newRow = m_provider->updateRecord(m_currentId, record, m_sourceRecord); },
+        [this](const engine::Error &error) {
+            if (error.category() == engine::Error::Category::Changed && isEditing())
+                showStoredAfterConflict(error);
+            if (error.category() == engine::Error::Category::NotFound && isEditing())
+                dropLostRecord();
+        });
     m_view.invalidate();
     if (m_view.providerCount() != countBefore - (newRow < 0 ? 1 : 0)) {
         takeRowsAfterOutsideChange(newRow);
@@ -795,13 +810,12 @@ void DataSet::remove()
         return;
     const qint64 row = m_row;
     const qint64 countBefore = m_view.providerCount();
-    try {
-        withErrorHandler(handlers.deleteError, [&] { m_provider->removeRecord(m_currentId); });
-    } catch (const engine::Error &error) {
-        if (error.category() == engine::Error::Category::NotFound && isActive())
-            dropLostRecord();
-        throw;
-    }
+    withErrorHandler(
+        handlers.deleteError, [&] { m_provider->removeRecord(m_currentId); },
+        [this](const engine::Error &error) {
+            if (error.category() == engine::Error::Category::NotFound && isActive())
+                dropLostRecord();
+        });
     m_view.invalidate();
     if (m_view.providerCount() != countBefore - 1) {
         dropLostRecord(); // others changed the rows as well: start over on the neighbour

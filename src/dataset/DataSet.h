@@ -264,7 +264,13 @@ private:
     void takeRowsAfterOutsideChange(qint64 newRow);
     void dropInsertedRow();
     void leaveEditing();
+    // Throws error, or Abort when the handler shows it and answers so.
+    [[noreturn]] void refuse(const ErrorHandler &handler, const engine::Error &error);
+    // Runs write; a refusal is first settled (settle may put the data set in order and replace
+    // the error with a fuller one), then handed to the handler.
     template <typename Fn> void withErrorHandler(const ErrorHandler &handler, Fn &&write);
+    template <typename Fn, typename Settle>
+    void withErrorHandler(const ErrorHandler &handler, Fn &&write, Settle &&settle);
     void runHandler(const DataSetHandler &handler);
     void applyFilter(const QString &text, bool filtered);
 

@@ -48,9 +48,6 @@ public:
         m_window->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
         m_table = m_window->findChild<dataset::TableDataSet *>(u"TMain"_s);
         m_navigator = m_window->findChild<dataset::DBNavigator *>(u"DBNavigator1"_s);
-        m_window->findChild<dataset::DataSource *>(u"SMain"_s)->setErrorReporter([this](const QString &text) {
-            m_fixture.prompts.message({platform::PromptKind::Error, {}, text});
-        });
     }
 
     QString run(const QString &line)

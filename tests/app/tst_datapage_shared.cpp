@@ -24,6 +24,9 @@ const QString kPeer = QStringLiteral(DATAPAGE_PEER);
 const QString kDbTool = QStringLiteral(TERMELLO_DB);
 const QString kLocked = u"Der Datensatz wird gerade von einem anderen Benutzer bearbeitet."_s;
 const QString kDeleted = u"Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht."_s;
+// The first lines of the data page's messages for a refused edit and a refused post.
+const QString kNoEdit = u"Der Datensatz kann nicht bearbeitet werden.\r\r"_s;
+const QString kNoPost = u"Der Datensatz kann nicht gespeichert werden.\r\r"_s;
 // Longer than the idle check's interval plus a reload; polled in short steps.
 constexpr int kPickUpMs = 3000;
 
@@ -114,10 +117,6 @@ private:
         {
             f.createAddressTable(numberedPeople(addresses));
             page = std::make_unique<Page>(f);
-            page->w->findChild<dataset::DataSource *>(u"SMain"_s)
-                ->setErrorReporter([this](const QString &text) {
-                    f.prompts.message({platform::PromptKind::Error, {}, text});
-                });
         }
         [[nodiscard]] QString folder() const { return f.dataFolder(); }
         [[nodiscard]] dataset::DBEdit *edit(const QString &field) const
@@ -168,7 +167,7 @@ private slots:
 
         a.go(15);
         a.type(u"Ort"_s, u"B"_s);
-        QCOMPARE(a.lastMessage(), kLocked);
+        QCOMPARE(a.lastMessage(), kNoEdit + kLocked);
         QCOMPARE(a.page->table->state(), dataset::DataSet::State::Browse);
         QCOMPARE(a.page->current("Ort"), u"Ort15"_s);
 
@@ -203,7 +202,7 @@ private slots:
         }
         a.page->navigator->click(Button::Post);
         QVERIFY2(a.lastMessage().startsWith(
-                     u"Der Datensatz wurde inzwischen von einem anderen Benutzer geändert."_s),
+                     kNoPost + u"Der Datensatz wurde inzwischen von einem anderen Benutzer geändert."_s),
                  qPrintable(a.lastMessage()));
         QVERIFY2(a.lastMessage().contains(u"Ort: Aachen"_s), qPrintable(a.lastMessage()));
         QCOMPARE(a.page->current("Vorname"), u"Zora"_s);
@@ -228,7 +227,7 @@ private slots:
         a.go(14);
         a.f.prompts.answer(PromptAnswer::Ok);
         a.page->navigator->click(Button::Delete);
-        QCOMPARE(b.ask(u"type Ort Neustadt"_s), u"refused "_s + kDeleted);
+        QCOMPARE(b.ask(u"type Ort Neustadt"_s), u"refused "_s + kNoEdit + kDeleted);
         QCOMPARE(b.ask(u"state"_s), u"Browse"_s);
         const qint64 shownNr = b.ask(u"nr"_s).toLongLong();
         QVERIFY(shownNr != 14);
@@ -240,11 +239,11 @@ private slots:
         a.go(13);
         a.f.prompts.answer(PromptAnswer::Ok);
         a.page->navigator->click(Button::Delete);
-        QCOMPARE(a.lastMessage(), kLocked);
+        QCOMPARE(a.lastMessage(), u"Der Datensatz kann nicht gelöscht werden.\r\r"_s + kLocked);
         QCOMPARE(a.page->current("Nachname"), u"Name0013"_s);
         LockIgnoringFileSystem careless;
         engine::Table::open(careless, tools::kxAdressenPath(a.folder()))->remove(13);
-        QCOMPARE(b.ask(u"post"_s), u"refused "_s + kDeleted);
+        QCOMPARE(b.ask(u"post"_s), u"refused "_s + kNoPost + kDeleted);
         QCOMPARE(b.ask(u"state"_s), u"Browse"_s);
 
         auto after = before;
@@ -288,7 +287,7 @@ private slots:
             QCOMPARE(b.ask(u"type Ort Q"_s), u"ok"_s);
             a.go(5);
             a.type(u"Ort"_s, u"Z"_s);
-            QCOMPARE(a.lastMessage(), kLocked);
+            QCOMPARE(a.lastMessage(), kNoEdit + kLocked);
             b.kill();
         }
         const qsizetype shown = a.f.prompts.messages().size();
@@ -315,9 +314,9 @@ private slots:
         QCOMPARE(a.page->query->state(), dataset::DataSet::State::Edit);
         QVERIFY(a.f.prompts.messages().isEmpty());
         QCOMPARE(b.ask(u"goto 3"_s), u"ok"_s);
-        QCOMPARE(b.ask(u"type Ort Y"_s), u"refused "_s + kLocked);
+        QCOMPARE(b.ask(u"type Ort Y"_s), u"refused "_s + kNoEdit + kLocked);
         a.page->query->cancel();
-        QCOMPARE(b.ask(u"type Ort Y"_s), u"refused "_s + kLocked);
+        QCOMPARE(b.ask(u"type Ort Y"_s), u"refused "_s + kNoEdit + kLocked);
         a.page->navigator->click(Button::Post);
         QVERIFY(a.f.prompts.messages().isEmpty());
         QCOMPARE(b.ask(u"type Ort Y"_s), u"ok"_s);
