@@ -6,6 +6,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace KXExportU {
@@ -18,27 +20,82 @@ bool isSkipped(const QString &name)
     return skipped.contains(name.toUpper());
 }
 
+bool needsQuotes(QStringView text, QStringView separator)
+{
+    const QChar sep = separator.isEmpty() ? QChar(u'"') : separator.front();
+    return std::any_of(text.begin(), text.end(),
+                       [sep](QChar c) { return c == sep || c == u'"' || c == u'\r' || c == u'\n'; });
+}
+
+// Appends text to line as one item (see itemText); delimiter: the delimiter text.
+void appendItem(QString &line, const QString &text, QStringView separator, QStringView delimiter)
+{
+    if (delimiter.isEmpty() && !needsQuotes(text, separator)) {
+        line += text;
+        return;
+    }
+    const QChar quote = delimiter.isEmpty() ? QChar(u'"') : delimiter.front();
+    line += quote;
+    if (text.contains(quote))
+        line += QString(text).replace(quote, QString(2, quote));
+    else
+        line += text;
+    line += quote;
+}
+
 QString joinItems(const TKXExport &exp, const std::array<QString, 13> &texts)
 {
-    QString line;
     const QString separator = SeparatorText(exp.Separator);
+    const QString delimiter = DelimiterText(exp.Delimiter);
+    qsizetype size = 0;
+    for (const QString &text : texts)
+        size += text.size() + 3;
+    QString line;
+    line.reserve(size);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
             line += separator;
-        line += itemText(texts[i], exp.Separator, exp.Delimiter);
+        appendItem(line, texts[i], separator, delimiter);
     }
     return line;
 }
 
-bool needsQuotes(const QString &text, const QString &separator)
+// The field of dataSet an export column is read from (the column "Geburtstag" from "GBS");
+// nullptr for an unused column or a field the data set lacks.
+const dataset::Field *sourceField(const TExportField &column, const dataset::DataSet &dataSet)
 {
-    return (!separator.isEmpty() && text.contains(separator)) || text.contains(u'"') ||
-           text.contains(u'\r') || text.contains(u'\n');
+    if (column.Name.isEmpty())
+        return nullptr;
+    const bool birthday = column.Name.compare(u"Geburtstag"_s, Qt::CaseInsensitive) == 0;
+    return dataSet.findField(birthday ? u"GBS"_s : column.Name);
 }
 
-QString quoted(QString text, const QString &quote)
+// The text of a field value, as dataset::Field::asString() gives it.
+QString valueText(const engine::Value &value)
 {
-    return quote + text.replace(quote, quote + quote) + quote;
+    if (const auto *text = std::get_if<QString>(&value))
+        return *text;
+    return dataset::defaultText(value);
+}
+
+// Takes values into exp.Fields[].Value and appends their line to exp.Lines.
+void addValues(TKXExport &exp, const std::array<QString, 13> &values)
+{
+    for (std::size_t i = 0; i < exp.Fields.size(); ++i)
+        exp.Fields[i].Value = values[i];
+    exp.Lines << joinItems(exp, values);
+}
+
+// Encodes line in the code page into encoded (a character it lacks becomes "?").
+void encodeLine(const engine::CodePage &codePage, const QString &line, QByteArray &encoded)
+{
+    if (codePage.encode(line, encoded))
+        return;
+    encoded.clear();
+    for (const QChar c : line) {
+        QByteArray one;
+        encoded += codePage.encode(QStringView(&c, 1), one) ? one : QByteArray("?");
+    }
 }
 
 } // namespace
@@ -71,10 +128,9 @@ QString DelimiterText(int code)
 
 QString itemText(const QString &text, int separator, int delimiter)
 {
-    const QString delimiterText = DelimiterText(delimiter);
-    if (!delimiterText.isEmpty())
-        return quoted(text, delimiterText);
-    return needsQuotes(text, SeparatorText(separator)) ? quoted(text, u"\""_s) : text;
+    QString item;
+    appendItem(item, text, SeparatorText(separator), DelimiterText(delimiter));
+    return item;
 }
 
 void AddHeaderLine(TKXExport &exp)
@@ -95,14 +151,10 @@ void AddRecordLine(TKXExport &exp, const dataset::DataSet &dataSet)
 {
     std::array<QString, 13> values;
     for (std::size_t i = 0; i < exp.Fields.size(); ++i) {
-        TExportField &field = exp.Fields[i];
-        const QString source =
-            field.Name.compare(u"Geburtstag"_s, Qt::CaseInsensitive) == 0 ? u"GBS"_s : field.Name;
-        const dataset::Field *data = field.Name.isEmpty() ? nullptr : dataSet.findField(source);
-        field.Value = data ? data->asString() : QString();
-        values[i] = field.Value;
+        const dataset::Field *data = sourceField(exp.Fields[i], dataSet);
+        values[i] = data ? data->asString() : QString();
     }
-    exp.Lines << joinItems(exp, values);
+    addValues(exp, values);
 }
 
 QStringList fieldNames(const dataset::DataSet &dataSet)
@@ -117,32 +169,35 @@ qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet, const QStringLis
 {
     exp.FieldNames = names.isEmpty() ? fieldNames(dataSet) : names;
     AddHeaderLine(exp);
-    const qint64 count = dataSet.recordCount();
-    const dataset::Field *nrField = dataSet.findField(u"NR"_s);
-    const engine::Value nr = nrField ? nrField->value() : engine::Value{};
-    dataSet.first();
-    for (qint64 i = 0; i < count; ++i) {
-        AddRecordLine(exp, dataSet);
-        dataSet.next();
+    dataSet.checkBrowseMode();
+    // The rows are read in place: the data set stays on its record and its controls are not
+    // told about every row passing by.
+    std::array<int, 13> columns{};
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const dataset::Field *data = sourceField(exp.Fields[i], dataSet);
+        columns[i] = data ? data->index() : -1;
     }
-    if (nrField && !engine::isBlank(nr))
-        dataSet.locate(u"NR"_s, nr);
+    const qint64 count = dataSet.recordCount();
+    std::array<QString, 13> values;
+    for (qint64 row = 0; row < count; ++row) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            values[i] = columns[i] < 0 ? QString() : valueText(dataSet.rowValue(row, columns[i]));
+        addValues(exp, values);
+    }
     return count;
 }
 
 QByteArray fileBytes(const QStringList &lines)
 {
     const engine::CodePage codePage;
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
     QByteArray bytes;
+    bytes.reserve(size);
+    QByteArray encoded;
     for (const QString &line : lines) {
-        QByteArray encoded;
-        if (!codePage.encode(line, encoded)) {
-            encoded.clear();
-            for (const QChar c : line) {
-                QByteArray one;
-                encoded += codePage.encode(QStringView(&c, 1), one) ? one : QByteArray("?");
-            }
-        }
+        encodeLine(codePage, line, encoded);
         bytes += encoded;
         bytes += "\r\n";
     }

@@ -36,8 +36,9 @@ void AddHeaderLine(TKXExport &exp);
 void AddRecordLine(TKXExport &exp, const dataset::DataSet &dataSet);
 
 // Puts fieldNames (empty: the names of dataSet's fields, in order) into exp.FieldNames, then adds
-// the header line and one line per record of dataSet from the first, in its order; dataSet is left
-// on the record it stood on (found again by its "NR"). Returns the number of records.
+// the header line and one line per record of dataSet from the first, in its order (after an
+// implicit post). The rows are read without moving: dataSet stays on its record and no scroll
+// events run. Returns the number of records.
 qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet, const QStringList &fieldNames = {});
 
 // The names of dataSet's fields, in order.

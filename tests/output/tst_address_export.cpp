@@ -71,6 +71,7 @@ private slots:
     void filteredAndOneRecord();
     void codesOutsideTheBoxes();
     void queryStaysOnItsRecord();
+    void queryIsReadWithoutScrolling();
     void currentRecordOfTheEntryForm();
     void readsBackWithACsvReader_data();
     void readsBackWithACsvReader();
@@ -184,6 +185,22 @@ void TestAddressExport::queryStaysOnItsRecord()
     // Lines in record-number order whatever the data set was on.
     QVERIFY(exp.Lines[1].startsWith(u"M\u00FCller"_s));
     QVERIFY(exp.Lines[5].startsWith(u"Becker"_s));
+}
+
+void TestAddressExport::queryIsReadWithoutScrolling()
+{
+    // Bound controls and scroll handlers are not run once per exported record.
+    DataPageSets sets(m_people);
+    dataset::QueryDataSet &q = *sets.data.QMain;
+    q.moveTo(2);
+    int scrolls = 0;
+    q.handlers.beforeScroll = [&scrolls](dataset::DataSet &) { ++scrolls; };
+    q.handlers.afterScroll = [&scrolls](dataset::DataSet &) { ++scrolls; };
+    TKXExport exp;
+    QCOMPARE(KXExportU::addAllRecords(exp, q), 5);
+    QCOMPARE(exp.Lines.size(), 6);
+    QCOMPARE(scrolls, 0);
+    QCOMPARE(q.recNo(), 2);
 }
 
 void TestAddressExport::currentRecordOfTheEntryForm()
