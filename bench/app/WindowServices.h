@@ -3,7 +3,6 @@
 // What the window benchmarks share: the sizes they run at, and the main window's services with
 // a fake for every one of them and a private settings file naming the data folder.
 
-#include "state/AppServices.h"
 #include "calendar/Clock.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeShell.h"
@@ -11,6 +10,7 @@
 #include "platform/FakeSpecialFolders.h"
 #include "platform/FakeTrayIcon.h"
 #include "platform/SettingsKey.h"
+#include "state/AppServices.h"
 
 #include <QDir>
 #include <QTemporaryDir>

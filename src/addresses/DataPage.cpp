@@ -5,8 +5,6 @@
 #include "addresses/EditRules.h"
 #include "addresses/SearchFilter.h"
 #include "addresses/SortOrder.h"
-#include "state/ColorValue.h"
-#include "state/Hints.h"
 #include "calendar/Clock.h"
 #include "dataset/DBEdit.h"
 #include "dataset/DBGrid.h"
@@ -14,6 +12,8 @@
 #include "dataset/DBNavigator.h"
 #include "dataset/DataSource.h"
 #include "dataset/TableDataSet.h"
+#include "state/ColorValue.h"
+#include "state/Hints.h"
 
 #include <QComboBox>
 #include <QFrame>

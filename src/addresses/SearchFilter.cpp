@@ -2,12 +2,12 @@
 
 #include "addresses/AddressData.h"
 #include "addresses/FilterTexts.h"
-#include "state/Hints.h"
 #include "calendar/Clock.h"
 #include "dataset/DBGrid.h"
 #include "dataset/QueryDataSet.h"
 #include "dataset/TableDataSet.h"
 #include "platform/Prompts.h"
+#include "state/Hints.h"
 
 #include <QComboBox>
 #include <QLineEdit>

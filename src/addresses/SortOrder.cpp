@@ -3,13 +3,13 @@
 #include "addresses/AddressData.h"
 #include "addresses/AddressTable.h"
 #include "addresses/SortColumns.h"
-#include "state/ColorValue.h"
 #include "dataset/DBGrid.h"
 #include "dataset/DataSource.h"
 #include "dataset/QueryDataSet.h"
 #include "dataset/TableDataSet.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "state/ColorValue.h"
 
 using namespace Qt::StringLiterals;
 

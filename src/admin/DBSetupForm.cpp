@@ -1,7 +1,7 @@
 #include "admin/DBSetupForm.h"
 
-#include "state/AppState.h"
 #include "platform/Prompts.h"
+#include "state/AppState.h"
 #include "ui_DBSetupForm.h"
 
 #include <QButtonGroup>

@@ -3,11 +3,11 @@
 #include "admin/DBSetupForm.h"
 #include "admin/FolderNotWritable.h"
 #include "admin/FolderTools.h"
-#include "state/AppServices.h"
-#include "state/AppState.h"
 #include "calendar/ExtrWork.h"
 #include "platform/Prompts.h"
 #include "platform/SpecialFolders.h"
+#include "state/AppServices.h"
+#include "state/AppState.h"
 
 #include <QCoreApplication>
 #include <QDir>

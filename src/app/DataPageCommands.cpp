@@ -2,12 +2,12 @@
 
 #include "addresses/DataPage.h"
 #include "addresses/SortOrder.h"
-#include "state/AppState.h"
 #include "app/MainMenu.h"
 #include "dataset/DBEdit.h"
 #include "dataset/DBNavigator.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
+#include "state/AppState.h"
 
 #include <QAction>
 #include <QApplication>

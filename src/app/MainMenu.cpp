@@ -1,9 +1,9 @@
 #include "app/MainMenu.h"
 
-#include "state/AppState.h"
-#include "state/Hints.h"
 #include "dataset/DBEdit.h"
 #include "dataset/DBNavigator.h"
+#include "state/AppState.h"
+#include "state/Hints.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainMenu.h"
 #include "admin/AddressTableHost.h"
+#include "app/MainMenu.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
 

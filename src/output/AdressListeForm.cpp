@@ -6,15 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString fieldText(dataset::DataSet &dataSet, const QString &name)
-{
-    const dataset::Field *field = dataSet.findField(name);
-    return field ? field->asString() : QString();
-}
-
-} // namespace
+using output::fieldText;
 
 report::Report TAdressListeF::buildReport(dataset::DataSet &QPrint) const
 {
@@ -35,7 +27,7 @@ report::Report TAdressListeF::buildReport(dataset::DataSet &QPrint) const
 
 report::Band TAdressListeF::detailBand(dataset::DataSet &QPrint) const
 {
-    const report::FontSpec font = output::listFont(m_listPos);
+    const report::FontStyle font = output::listFont(m_listPos);
     report::Band band;
     band.height = output::kDetailHeight;
     band.texts = {output::detailText(u"namen"_s, 0.0, 48.9, fieldText(QPrint, u"namen"_s), font, true),

@@ -6,15 +6,10 @@
 #include "output/ListLayout.h"
 
 using namespace Qt::StringLiterals;
+using output::fieldText;
 using report::mmFromDesignPixels;
 
 namespace {
-
-QString fieldText(const dataset::DataSet &dataSet, const QString &name)
-{
-    const dataset::Field *field = dataSet.findField(name);
-    return field ? field->asString() : QString();
-}
 
 constexpr double kArrowWidthPixels = 20;
 
@@ -59,10 +54,10 @@ report::Report TGeburtsListeF::buildReport(dataset::DataSet &QPrint) const
 
 report::Band TGeburtsListeF::detailBand(const dataset::DataSet &QPrint) const
 {
-    const report::FontSpec font = output::listFont(m_listPos);
-    report::FontSpec boldFont = font;
+    const report::FontStyle font = output::listFont(m_listPos);
+    report::FontStyle boldFont = font;
     boldFont.bold = true;
-    report::FontSpec arrowFont = output::arial(10);
+    report::FontStyle arrowFont = output::arial(10);
     arrowFont.family = u"Courier New"_s;
     arrowFont.color = font.color;
     const int size = m_listPos.ListPosFontSize;

@@ -1,11 +1,14 @@
 #include "output/ListLayout.h"
 
+#include "dataset/DataSet.h"
+#include "dataset/Field.h"
+
 #include "state/ColorValue.h"
 
 using namespace Qt::StringLiterals;
 using report::Band;
 using report::BandText;
-using report::FontSpec;
+using report::FontStyle;
 using report::TextAlign;
 using report::TextKind;
 
@@ -19,9 +22,9 @@ report::PageSetup listPage(const TListPos &listPos)
     return page;
 }
 
-FontSpec listFont(const TListPos &listPos)
+FontStyle listFont(const TListPos &listPos)
 {
-    FontSpec font;
+    FontStyle font;
     font.family = listPos.ListPosFontName;
     font.pointSize = listPos.ListPosFontSize;
     font.bold = listPos.ListPosFontStyle.testFlag(ExtrWork::FontStyle::Bold);
@@ -33,9 +36,9 @@ FontSpec listFont(const TListPos &listPos)
     return font;
 }
 
-FontSpec arial(double size, bool bold)
+FontStyle arial(double size, bool bold)
 {
-    FontSpec font;
+    FontStyle font;
     font.pointSize = size;
     font.bold = bold;
     return font;
@@ -44,7 +47,7 @@ FontSpec arial(double size, bool bold)
 namespace {
 
 BandText label(const QString &name, double left, double top, double width, const QString &text,
-               const FontSpec &font, TextKind kind = TextKind::Fixed, TextAlign align = TextAlign::Left)
+               const FontStyle &font, TextKind kind = TextKind::Fixed, TextAlign align = TextAlign::Left)
 {
     // Labels of the header and the summary size themselves to their text: one line, never cut.
     return {left, top, width, text, font, align, kind, false, false, name};
@@ -65,7 +68,7 @@ Band listPageHeader(const QString &titleLabel, const DateLabel &date,
         label(u"QRLabelSeite"_s, 168.8, kHeaderInfoTop, 8.5, u"Seite"_s, arial(10)),
         label(u"QRSysPage"_s, 177.3, kHeaderInfoTop - 0.5, 12.0, {}, arial(12, true), TextKind::PageNumber,
               TextAlign::Center)};
-    FontSpec headingFont = arial(11, true);
+    FontStyle headingFont = arial(11, true);
     headingFont.italic = true;
     headingFont.underline = true;
     for (const ColumnHeading &heading : headings)
@@ -85,8 +88,8 @@ Band listSummary(const QString &caption)
     return band;
 }
 
-BandText detailText(const QString &name, double left, double width, const QString &text, const FontSpec &font,
-                    bool grows, TextAlign align)
+BandText detailText(const QString &name, double left, double width, const QString &text,
+                    const FontStyle &font, bool grows, TextAlign align)
 {
     return {left, 2.1, width, text, font, align, TextKind::Fixed, true, grows, name};
 }
@@ -99,6 +102,12 @@ QString addressListTitle()
 QString birthdayListTitle()
 {
     return u" Termello Rix - Geburtstagsliste"_s;
+}
+
+QString fieldText(const dataset::DataSet &dataSet, const QString &name)
+{
+    const dataset::Field *field = dataSet.findField(name);
+    return field ? field->asString() : QString();
 }
 
 } // namespace output

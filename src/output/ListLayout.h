@@ -6,6 +6,10 @@
 // The parts both list layouts share: the page from the list print settings, the page header
 // (title, creation date, page number, column headings), the summary (rule, count, caption) and
 // the list font.
+namespace dataset {
+class DataSet;
+}
+
 namespace output {
 
 // A heading of a column in the page header: its text and left edge (mm).
@@ -27,9 +31,9 @@ inline constexpr double kHeaderInfoTop = 4.2;
 // A4 design page turned into the paper of the settings (width × height mm), margins kept.
 [[nodiscard]] report::PageSetup listPage(const TListPos &listPos);
 // The list font of the settings (name, size, style, colour).
-[[nodiscard]] report::FontSpec listFont(const TListPos &listPos);
+[[nodiscard]] report::FontStyle listFont(const TListPos &listPos);
 // A font of the layout itself: Arial in the given size and styles, black.
-[[nodiscard]] report::FontSpec arial(double size, bool bold = false);
+[[nodiscard]] report::FontStyle arial(double size, bool bold = false);
 
 // The page header band (22 mm): title label, date, "Seite" with the page number, headings.
 [[nodiscard]] report::Band listPageHeader(const QString &titleLabel, const DateLabel &date,
@@ -38,8 +42,11 @@ inline constexpr double kHeaderInfoTop = 4.2;
 [[nodiscard]] report::Band listSummary(const QString &caption);
 // A detail text at top 2.1 mm.
 [[nodiscard]] report::BandText detailText(const QString &name, double left, double width, const QString &text,
-                                          const report::FontSpec &font, bool grows,
+                                          const report::FontStyle &font, bool grows,
                                           report::TextAlign align = report::TextAlign::Left);
+
+// The text of the named field of the print query's current record; empty when it has none.
+[[nodiscard]] QString fieldText(const dataset::DataSet &dataSet, const QString &name);
 
 // Detail band height (mm).
 inline constexpr double kDetailHeight = 8.5;

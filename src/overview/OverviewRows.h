@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/AppState.h"
 #include "calendar/Clock.h"
+#include "state/AppState.h"
 
 #include <QDate>
 #include <QList>

@@ -77,23 +77,23 @@ QString FontResolver::lookUpFamily(const QString &family)
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QString FontResolver::key(const FontSpec &spec)
+QString FontResolver::key(const FontStyle &style)
 {
-    return spec.family + u'|' + QString::number(spec.pointSize) + u'|' + QChar(u'0' + spec.bold) +
-           QChar(u'0' + spec.italic) + QChar(u'0' + spec.underline) + QChar(u'0' + spec.strikeOut);
+    return style.family + u'|' + QString::number(style.pointSize) + u'|' + QChar(u'0' + style.bold) +
+           QChar(u'0' + style.italic) + QChar(u'0' + style.underline) + QChar(u'0' + style.strikeOut);
 }
 
-QFont FontResolver::font(const FontSpec &spec) const
+QFont FontResolver::font(const FontStyle &style) const
 {
-    const QString k = key(spec);
+    const QString k = key(style);
     if (const auto it = m_fonts.constFind(k); it != m_fonts.constEnd())
         return *it;
-    QFont f(installedFamily(spec.family));
-    f.setPointSizeF(spec.pointSize);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeOut);
+    QFont f(installedFamily(style.family));
+    f.setPointSizeF(style.pointSize);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
+    f.setStrikeOut(style.strikeOut);
     // Metrics must not depend on the resolution: the layout measured here is drawn at others.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
@@ -101,30 +101,30 @@ QFont FontResolver::font(const FontSpec &spec) const
     return f;
 }
 
-const FontResolver::Measured &FontResolver::measured(const FontSpec &spec) const
+const FontResolver::Measured &FontResolver::measured(const FontStyle &style) const
 {
-    const QString k = key(spec);
+    const QString k = key(style);
     auto it = m_measured.constFind(k);
     if (it == m_measured.constEnd()) {
-        const QFont f(font(spec), &m_device);
+        const QFont f(font(style), &m_device);
         it = m_measured.insert(k, std::make_shared<Measured>(Measured{f, QFontMetricsF(f, &m_device)}));
     }
     return **it;
 }
 
-double FontResolver::lineHeight(const FontSpec &spec) const
+double FontResolver::lineHeight(const FontStyle &style) const
 {
-    return toMm(measured(spec).metrics.height());
+    return toMm(measured(style).metrics.height());
 }
 
-double FontResolver::textWidth(const FontSpec &spec, const QString &text) const
+double FontResolver::textWidth(const FontStyle &style, const QString &text) const
 {
-    return toMm(measured(spec).metrics.horizontalAdvance(text));
+    return toMm(measured(style).metrics.horizontalAdvance(text));
 }
 
-QStringList FontResolver::wrap(const FontSpec &spec, const QString &text, double width) const
+QStringList FontResolver::wrap(const FontStyle &style, const QString &text, double width) const
 {
-    const QFont &f = measured(spec).font;
+    const QFont &f = measured(style).font;
     QStringList lines;
     QString normalized = text;
     normalized.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');

@@ -25,20 +25,20 @@ public:
 
     // The installed family used for a family name.
     [[nodiscard]] static QString installedFamily(const QString &family);
-    // The QFont for a spec (point size, styles, installed family). Kept by this object once made:
+    // The QFont for a style (point size, styles, installed family). Kept by this object once made:
     // looking fonts up again for every text would cost more than drawing it.
-    [[nodiscard]] QFont font(const FontSpec &spec) const;
-    // A text key of everything in a spec but its colour.
-    [[nodiscard]] static QString key(const FontSpec &spec);
+    [[nodiscard]] QFont font(const FontStyle &style) const;
+    // A text key of everything in a style but its colour.
+    [[nodiscard]] static QString key(const FontStyle &style);
 
     // Height of one line of text of the font, in millimetres.
-    [[nodiscard]] double lineHeight(const FontSpec &spec) const;
+    [[nodiscard]] double lineHeight(const FontStyle &style) const;
     // Advance width of a text without breaks, in millimetres.
-    [[nodiscard]] double textWidth(const FontSpec &spec, const QString &text) const;
+    [[nodiscard]] double textWidth(const FontStyle &style, const QString &text) const;
     // The lines of text broken to fit width: at line breaks of the text, at word boundaries, and
     // inside a word that is wider than the width. Blanks at the end of a line are dropped. An empty
     // text gives one empty line.
-    [[nodiscard]] QStringList wrap(const FontSpec &spec, const QString &text, double width) const;
+    [[nodiscard]] QStringList wrap(const FontStyle &style, const QString &text, double width) const;
 
 private:
     // A font resolved for the measuring device, with its metrics.
@@ -46,7 +46,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
     };
-    [[nodiscard]] const Measured &measured(const FontSpec &spec) const;
+    [[nodiscard]] const Measured &measured(const FontStyle &style) const;
     [[nodiscard]] static QString lookUpFamily(const QString &family);
     [[nodiscard]] double toMm(double pixels) const;
     [[nodiscard]] double toPixels(double mm) const;

@@ -17,7 +17,7 @@ enum class TextAlign { Left, Center, Right };
 
 // A font as the report asks for it. The family is used when it is installed, otherwise the
 // desktop's family of the same kind (see FontResolver).
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double pointSize = 10.0;
     bool bold = false;
@@ -26,7 +26,7 @@ struct FontSpec {
     bool strikeOut = false;
     QColor color = Qt::black;
 
-    friend bool operator==(const FontSpec &, const FontSpec &) = default;
+    friend bool operator==(const FontStyle &, const FontStyle &) = default;
 };
 
 // What a band text shows: its fixed text, or a field the engine fills in.
@@ -45,7 +45,7 @@ struct BandText {
     double top = 0;
     double width = 0;
     QString text;
-    FontSpec font;
+    FontStyle font;
     TextAlign align = TextAlign::Left;
     TextKind kind = TextKind::Fixed;
     bool wordWrap = true;
@@ -93,7 +93,7 @@ struct Report {
 struct PlacedText {
     QRectF rect; // the line's box
     QString text;
-    FontSpec font;
+    FontStyle font;
     TextAlign align = TextAlign::Left;
     QString name;
 };

@@ -47,12 +47,13 @@ const std::vector<Command> &commands()
         {u"backup"_s, u"FOLDER TARGET [--replace]"_s, &runBackup},
         {u"check"_s, u"FOLDER"_s, &runCheck},
         {u"dump"_s, u"FOLDER [--table NAME] [--filter FILTER]"_s, &runDump},
-        {u"export"_s, u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F]"_s,
+        {u"export"_s,
+         u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F]"_s,
          &runExport},
         {u"generate"_s, u"FOLDER N [--seed S]"_s, &runGenerate},
         {u"restore"_s, u"SOURCE FOLDER [--replace]"_s, &runRestore},
-        {u"print"_s,
-         u"FOLDER OUT.pdf --list addresses|birthdays [--year Y] [--all] [--a5] [--font-size N]"_s, &runPrint},
+        {u"print"_s, u"FOLDER OUT.pdf --list addresses|birthdays [--year Y] [--all] [--a5] [--font-size N]"_s,
+         &runPrint},
         {u"sql"_s, u"FOLDER STATEMENT"_s, &runSql},
     };
     return list;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "state/AppServices.h"
 #include "app/TTMFRIX.h"
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
@@ -11,6 +10,7 @@
 #include "platform/FakeSpecialFolders.h"
 #include "platform/FakeTrayIcon.h"
 #include "platform/SettingsKey.h"
+#include "state/AppServices.h"
 #include "tools/KXAdressenLayout.h"
 
 #include <QDir>

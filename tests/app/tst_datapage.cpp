@@ -1,4 +1,3 @@
-#include "state/ColorValue.h"
 #include "app/DataPageFixture.h"
 #include "app/TTMFRIX.h"
 #include "dataset/Abort.h"
@@ -8,6 +7,7 @@
 #include "dataset/QueryDataSet.h"
 #include "dataset/TableDataSet.h"
 #include "engine/Table.h"
+#include "state/ColorValue.h"
 
 #include <QAction>
 #include <QClipboard>

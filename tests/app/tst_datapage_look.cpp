@@ -1,8 +1,8 @@
 #include "addresses/DataPage.h"
 #include "addresses/SortOrder.h"
-#include "state/ColorValue.h"
 #include "app/DataPageFixture.h"
 #include "dataset/DBEdit.h"
+#include "state/ColorValue.h"
 
 #include <QComboBox>
 #include <QHeaderView>

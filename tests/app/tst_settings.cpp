@@ -1,6 +1,6 @@
-#include "state/AppState.h"
 #include "app/Settings.h"
 #include "platform/SettingsKey.h"
+#include "state/AppState.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

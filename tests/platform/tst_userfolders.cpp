@@ -142,4 +142,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TstSpecialFolders)
-#include "tst_specialfolders.moc"
+#include "tst_userfolders.moc"
