@@ -1,0 +1,7 @@
+#include "platform/Notifications.h"
+
+namespace platform {
+
+Notifications::~Notifications() = default;
+
+} // namespace platform
