@@ -152,3 +152,57 @@ QString settingsUnreadableMessage(const QString &file)
            u"\r\rTermello Rix verwendet die Standardeinstellungen und speichert beim Beenden keine "
            u"Einstellungen, damit diese Datei erhalten bleibt."_s;
 }
+
+// ---- Reminder -----------------------------------------------------------------------------
+
+namespace {
+
+const QString NotificationsName = u"Benachrichtigungen"_s;
+const QString LastRunName = u"LetzterLauf"_s;
+const QString NotifiedName = u"Benachrichtigt"_s;
+
+QDate dateOfText(const QString &text)
+{
+    return QDate::fromString(text, u"dd.MM.yyyy"_s);
+}
+
+QString textOfDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+}
+
+} // namespace
+
+void ReadReminderSettings(TReminder &reminder, const platform::SettingsKey &key)
+{
+    reminder = TReminder{};
+    reminder.Benachrichtigungen = key.flag(NotificationsName).value_or(true);
+    reminder.LetzterLauf = dateOfText(key.text(LastRunName).value_or(QString()));
+    // "dd.mm.yyyy:nr,nr,..."
+    const QString notified = key.text(NotifiedName).value_or(QString());
+    reminder.BenachrichtigtAm = dateOfText(notified.section(u':', 0, 0));
+    if (!reminder.BenachrichtigtAm.isValid())
+        return;
+    for (const QString &number : notified.section(u':', 1).split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 nr = number.toLongLong(&ok);
+        if (ok)
+            reminder.Benachrichtigt << nr;
+    }
+}
+
+void WriteReminderSettings(const TReminder &reminder, platform::SettingsKey &key)
+{
+    key.setFlag(NotificationsName, reminder.Benachrichtigungen);
+    key.setText(LastRunName, textOfDate(reminder.LetzterLauf));
+    QStringList numbers;
+    for (const qint64 nr : reminder.Benachrichtigt)
+        numbers << QString::number(nr);
+    const QString day = textOfDate(reminder.BenachrichtigtAm);
+    key.setText(NotifiedName, day.isEmpty() ? QString() : day + u':' + numbers.join(u','));
+}
+
+QStringList reminderSettingNames()
+{
+    return {NotificationsName, LastRunName, NotifiedName};
+}

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 struct AppState;
+struct TReminder;
 namespace platform {
 class SettingsKey;
 }
@@ -25,3 +26,10 @@ void WriteSettings(const AppState &state, const QByteArray &placement, platform:
 
 // The names of the stored values, in the order WriteSettings writes them.
 [[nodiscard]] QStringList settingNames();
+
+// The reminder's values (TReminder): notifications on or off, the last day the program ran and
+// the records notified on which day. Kept in the same store beside the values above, and
+// written whenever they change, so that they hold even when the program does not end in order.
+void ReadReminderSettings(TReminder &reminder, const platform::SettingsKey &key);
+void WriteReminderSettings(const TReminder &reminder, platform::SettingsKey &key);
+[[nodiscard]] QStringList reminderSettingNames();

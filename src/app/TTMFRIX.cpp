@@ -9,9 +9,11 @@
 #include "admin/DataFolderStart.h"
 #include "admin/DatabaseManager.h"
 #include "app/AppIcon.h"
+#include "app/BirthdayReminder.h"
 #include "app/DataPageCommands.h"
 #include "app/PageControl.h"
 #include "app/PrintExportCommands.h"
+#include "app/ReminderOptions.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/TrayController.h"
@@ -23,8 +25,10 @@
 #include "dataset/TableDataSet.h"
 #include "engine/FileSetCopy.h"
 #include "engine/TableCursor.h"
+#include "overview/MissedBirthdaysBar.h"
 #include "overview/OverviewActions.h"
 #include "overview/OverviewPage.h"
+#include "platform/AutostartEntry.h"
 #include "platform/MouseMessage.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsKey.h"
@@ -212,6 +216,7 @@ void TTMFRIX::FormCreate()
                                                                    : m_services.settingsFile;
     m_settings = std::make_unique<platform::SettingsKey>(settingsFile);
     ReadSettings(m_state, *m_settings);
+    ReadReminderSettings(m_state.gReminder, *m_settings);
     if (!m_settings->isReadable())
         m_services.prompts->message(
             {platform::PromptKind::Warning, {}, settingsUnreadableMessage(m_settings->filePath())});
@@ -227,6 +232,7 @@ void TTMFRIX::FormCreate()
     m_tray->setCloseTime(m_state.gStart.CloseTime);
     move(0, 0);
     runFirstSearches();
+    createReminder();
     TABEingabe->sortOrder().MarkSortColumn();
     TABEingabe->presetSearchField();
     openAddressData();
@@ -266,6 +272,31 @@ void TTMFRIX::runFirstSearches()
     TABAusgabe->resetBlinkCount();
     TABAusgabe->SearchTodayAndAhead();
     TABAusgabe->SearchMonth(m_state.gMonthPattern);
+}
+
+void TTMFRIX::createReminder()
+{
+    m_reminder = new BirthdayReminder(
+        m_state, *m_session, *m_services.clock, m_services.notifications, [this] { saveReminder(); }, this);
+    connect(m_reminder, &BirthdayReminder::showRequested, m_tray, &TrayController::pmiAnzeigenClick);
+    connect(m_reminder, &BirthdayReminder::mailRequested, this, &TTMFRIX::sendBirthdayMail);
+    m_missedBar = new overview::MissedBirthdaysBar;
+    TABAusgabe->addTopBar(m_missedBar);
+    m_missedBar->setBirthdays(m_reminder->takeMissed());
+    connect(m_missedBar, &overview::MissedBirthdaysBar::mailRequested, this, &TTMFRIX::sendBirthdayMail);
+    m_reminder->todaySearched(m_state.gStart.TodayCount);
+    m_autostart = std::make_unique<platform::AutostartEntry>(QCoreApplication::applicationFilePath());
+    m_reminderOptions = new ReminderOptions(*m_menu->mmiOptionen, m_state, *m_autostart, *m_services.prompts,
+                                            [this] { saveReminder(); });
+}
+
+void TTMFRIX::saveReminder()
+{
+    // Settings that could not be read stay as they are.
+    if (!m_settings->isReadable())
+        return;
+    WriteReminderSettings(m_state.gReminder, *m_settings);
+    (void)m_settings->save();
 }
 
 void TTMFRIX::openAddressData()
@@ -317,6 +348,11 @@ void TTMFRIX::FormShow()
     m_tray->armHideTimer();
 }
 
+void TTMFRIX::startInTray()
+{
+    m_tray->startHidden();
+}
+
 void TTMFRIX::RestorePlacement()
 {
     const std::optional<WindowPlacement> stored =
@@ -352,6 +388,7 @@ bool TTMFRIX::FormCloseQuery()
     // Settings that could not be read stay as they are: writing the defaults would lose them.
     if (m_settings->isReadable()) {
         WriteSettings(m_state, WindowPlacement::of(*this).toBytes(), *m_settings);
+        WriteReminderSettings(m_state.gReminder, *m_settings);
         (void)m_settings->save();
     }
     // An open help viewer (CloseHelp) is closed here.
@@ -502,6 +539,16 @@ void TTMFRIX::miEMailsenden1Click()
                set == m_addressData->TMain && set->isActive()) {
         address = set->fieldByName(u"Email"_s).displayText();
     }
+    sendMail(address, subject);
+}
+
+void TTMFRIX::sendBirthdayMail(const QString &address)
+{
+    sendMail(address, overview::birthdaySubject());
+}
+
+void TTMFRIX::sendMail(const QString &address, const QString &subject)
+{
     const overview::MailRequest request = overview::mailRequest(address, subject);
     if (request.kind == overview::MailRequest::Kind::InvalidAddress)
         m_services.prompts->message(
@@ -548,4 +595,5 @@ void TTMFRIX::TimerRepeatTimer()
     } catch (const std::exception &error) {
         showError(dataset::errorMessage(error));
     }
+    m_reminder->todaySearched(m_state.gStart.TodayCount);
 }

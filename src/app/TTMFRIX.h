@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 
+class BirthdayReminder;
 class PageControl;
+class ReminderOptions;
 class StatusPanels;
 class TrayController;
 
@@ -22,11 +24,13 @@ namespace dataset {
 class Session;
 }
 namespace overview {
+class MissedBirthdaysBar;
 class OverviewPage;
-}
+} // namespace overview
 namespace platform {
+class AutostartEntry;
 class SettingsKey;
-}
+} // namespace platform
 
 // The main window of the program and its composition root. It owns the program state
 // (AppState), the two pages with their data sets, the menus, the tool bar, the status bar and
@@ -69,6 +73,10 @@ public:
     // The status bar panels of the data page: address count, sort order (hidden on the
     // overview page) and filter state (hidden without filter). Failures are ignored.
     void UpdateDataStatus();
+
+    // Instead of show() at start: the window stays hidden with its icon in the notification area
+    // (where there is none, it starts minimized); the show command brings it up.
+    void startInTray();
 
     // Applies the placement stored as "MainForm" at the last exit; a missing value or one
     // that is not 44 bytes long leaves the window where it is.
@@ -117,6 +125,12 @@ private:
     void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerRepeatTimer();
+    // The reminder: notifications, missed birthdays and their options.
+    void createReminder();
+    void saveReminder();
+    void sendBirthdayMail(const QString &address);
+    // The e-mail of the overview: a bad address is shown, a good one handed to the shell.
+    void sendMail(const QString &address, const QString &subject);
     // The database manager, backup and restore (src/admin) with the window's routines.
     [[nodiscard]] admin::AddressTableHost addressTableHost();
     void connectAdminCommands();
@@ -138,4 +152,8 @@ private:
     addresses::DataPage *TABEingabe = nullptr;
     // The icon, hiding and the timers TimerHide, TimerClose and TimerRepeat.
     TrayController *m_tray = nullptr;
+    BirthdayReminder *m_reminder = nullptr;
+    overview::MissedBirthdaysBar *m_missedBar = nullptr;
+    std::unique_ptr<platform::AutostartEntry> m_autostart;
+    ReminderOptions *m_reminderOptions = nullptr;
 };

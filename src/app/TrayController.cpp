@@ -115,6 +115,15 @@ void TrayController::armHideTimer()
         TimerHide->start();
 }
 
+void TrayController::startHidden()
+{
+    addIconAndSound();
+    if (canHideToIcon())
+        StartCloseTimer();
+    else
+        m_window.showMinimized();
+}
+
 void TrayController::stopTimers()
 {
     TimerHide->stop();
@@ -165,9 +174,7 @@ bool TrayController::canHideToIcon() const
 void TrayController::TimerHideTimer()
 {
     TimerHide->stop();
-    if (const std::optional<QString> tip = toolTipFor(m_state.gStart.TodayCount))
-        TrayIconAdd(applicationIcon(), *tip);
-    playStartSound();
+    addIconAndSound();
     applyStartMode();
 }
 
@@ -181,6 +188,13 @@ void TrayController::TimerCloseTimer()
     // hidden.
     if (!m_window.isVisible() || m_window.isMinimized())
         StartCloseTimer();
+}
+
+void TrayController::addIconAndSound()
+{
+    if (const std::optional<QString> tip = toolTipFor(m_state.gStart.TodayCount))
+        TrayIconAdd(applicationIcon(), *tip);
+    playStartSound();
 }
 
 void TrayController::playStartSound()

@@ -59,6 +59,10 @@ public:
     void startRepeat();
     // The window was shown: arms TimerHide unless the user has asked for the window.
     void armHideTimer();
+    // A start in the notification area instead of a showing: adds the icon and plays the start
+    // sound as TimerHide does; the window stays hidden (the close timer runs as after a hide),
+    // or starts minimized where it could not be reached through an icon.
+    void startHidden();
     // Stops every timer; call when the window closes.
     void stopTimers();
 
@@ -88,6 +92,8 @@ private:
     // Closes the window; a refused close is tried again after CloseTime minutes while the
     // window stays hidden.
     void TimerCloseTimer();
+    // Steps 2 and 3 of TimerHide.
+    void addIconAndSound();
     void playStartSound();
     void applyStartMode();
     void minimizedChanged(bool minimized);

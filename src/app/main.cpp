@@ -1,6 +1,8 @@
 #include "app/AppIcon.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
+#include "platform/AutostartEntry.h"
+#include "platform/DBusNotifications.h"
 #include "platform/QtFileOperation.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtShell.h"
@@ -11,6 +13,7 @@
 #include "state/AppServices.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -18,6 +21,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The autostart entry starts the program hidden in the notification area.
+    const bool inTray =
+        QCoreApplication::arguments().contains(QString::fromLatin1(platform::AutostartEntry::TrayOption));
 
     // Only one instance per user: a later start activates the running one and ends.
     platform::SingleInstance instance;
@@ -47,6 +53,9 @@ int main(int argc, char *argv[])
     platform::QtTrayIcon trayIcon;
     platform::XdgSpecialFolders specialFolders;
     platform::QtFileOperation fileOperation(prompts);
+    const QString desktopId = QString::fromLatin1(platform::AutostartEntry::DesktopId);
+    platform::DBusNotifications notifications(QDBusConnection::sessionBus(), QStringLiteral("Termello Rix"),
+                                              desktopId, desktopId);
     AppServices services;
     services.prompts = &prompts;
     services.shell = &shell;
@@ -55,6 +64,7 @@ int main(int argc, char *argv[])
     services.specialFolders = &specialFolders;
     services.singleInstance = &instance;
     services.fileOperation = &fileOperation;
+    services.notifications = &notifications;
 
     // Creating the main window runs the start-up; it may end the program at once.
     TTMFRIX mainWindow(services);
@@ -65,6 +75,9 @@ int main(int argc, char *argv[])
     // The automatic close ends a hidden window, which Qt would not take as the last one.
     QObject::connect(&mainWindow, &TTMFRIX::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    mainWindow.show();
+    if (inTray && !mainWindow.state().gShownByUser)
+        mainWindow.startInTray();
+    else
+        mainWindow.show();
     return QApplication::exec();
 }

@@ -202,6 +202,12 @@ void OverviewPage::createBlocks()
     }
 }
 
+void OverviewPage::addTopBar(QWidget *bar)
+{
+    bar->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, bar);
+}
+
 void OverviewPage::createMonthBoxes(QFrame *bar)
 {
     const auto box = [this, bar](const char *name, int width) {

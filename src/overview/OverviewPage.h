@@ -78,6 +78,9 @@ public:
     void resetBlinkCount() { m_blinkCount = 0; }
     void stopBlinking();
 
+    // Places a bar above the today block (the page takes it over).
+    void addTopBar(QWidget *bar);
+
     // Closes the three queries; nothing holds the table afterwards.
     void closeQueries();
 

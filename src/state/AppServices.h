@@ -19,6 +19,7 @@ class Sound;
 class TrayIcon;
 class SpecialFolders;
 class FileOperation;
+class Notifications;
 } // namespace platform
 namespace report {
 class ReportOutput;
@@ -39,6 +40,8 @@ struct AppServices {
     platform::SingleInstance *singleInstance = nullptr;
     // Copies the table files for the database manager, backup and restore.
     platform::FileOperation *fileOperation = nullptr;
+    // Desktop notifications of today's birthdays; null: none.
+    platform::Notifications *notifications = nullptr;
     const calendar::Clock *clock = &calendar::systemClock();
     // The settings file (platform::SettingsKey); empty for the per-user default.
     QString settingsFile;

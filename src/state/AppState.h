@@ -2,6 +2,7 @@
 
 #include "calendar/ExtrWork.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -111,6 +112,15 @@ struct TPfadPos {
     QString Pfad;
 };
 
+// The reminder beside the overview: desktop notifications of today's birthdays and the list of
+// birthdays missed while the program did not run.
+struct TReminder {
+    bool Benachrichtigungen = true; // desktop notifications on
+    QDate LetzterLauf;              // the last day the program ran (invalid: never)
+    QDate BenachrichtigtAm;         // the day of the numbers below
+    QList<qint64> Benachrichtigt;   // records notified on that day
+};
+
 // One day of the day table: LIKE pattern "dd.mm.%" and "dd.mm".
 struct TTagRec {
     QString Pattern;
@@ -145,4 +155,5 @@ struct AppState {
     TListPos gListPos;
     TKXExport gExport;
     TDBSetup gDBSetup;
+    TReminder gReminder;
 };

@@ -368,12 +368,14 @@ private slots:
         f.createAddressTable({{u"Alt"_s, u"A"_s, QDate(1980, 5, 1)}});
         QFile::remove(f.services.settingsFile);
         f.storeDataFolder(f.dataFolder());
+        auto w = f.start();
+        w->show();
+        // As the start left it (the reminder stores the day of the run at once).
         const QByteArray before = [&] {
             QFile file(f.services.settingsFile);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        auto w = f.start();
-        w->show();
+        QVERIFY(before.contains("DBPath"));
         auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
         table->handlers.beforePost = [](dataset::DataSet &) { throw dataset::Abort(); };
         table->edit();

@@ -218,6 +218,65 @@ private slots:
         QCOMPARE(state.gExport.Selection, qint16(0));
         QCOMPARE(state.gExport.Confirmed, false);
     }
+
+    void reminderValuesSurviveARestart()
+    {
+        TReminder reminder;
+        reminder.Benachrichtigungen = false;
+        reminder.LetzterLauf = QDate(2026, 12, 5);
+        reminder.BenachrichtigtAm = QDate(2026, 12, 4);
+        reminder.Benachrichtigt = {3, 17, 2000000};
+        QFile::remove(storePath());
+        SettingsKey out(storePath());
+        WriteReminderSettings(reminder, out);
+        QVERIFY(out.save());
+        QCOMPARE(out.names(), reminderSettingNames());
+        QCOMPARE(out.text(u"LetzterLauf"_s), u"05.12.2026"_s);
+        QCOMPARE(out.text(u"Benachrichtigt"_s), u"04.12.2026:3,17,2000000"_s);
+
+        TReminder back;
+        ReadReminderSettings(back, SettingsKey(storePath()));
+        QCOMPARE(back.Benachrichtigungen, false);
+        QCOMPARE(back.LetzterLauf, QDate(2026, 12, 5));
+        QCOMPARE(back.BenachrichtigtAm, QDate(2026, 12, 4));
+        QCOMPARE(back.Benachrichtigt, QList<qint64>({3, 17, 2000000}));
+    }
+
+    void unusableReminderValuesGiveTheDefaults_data()
+    {
+        QTest::addColumn<QString>("lastRun");
+        QTest::addColumn<QString>("notified");
+        QTest::addColumn<QDate>("notifiedDay");
+        QTest::addColumn<QList<qint64>>("numbers");
+        QTest::newRow("empty") << QString() << QString() << QDate() << QList<qint64>{};
+        QTest::newRow("no date") << u"31.02.2026"_s << u"gestern:1,2"_s << QDate() << QList<qint64>{};
+        QTest::newRow("bad number") << u"2026-12-01"_s << u"13.12.2026:1,x,3"_s << QDate(2026, 12, 13)
+                                    << QList<qint64>{1, 3};
+        QTest::newRow("day without numbers")
+            << u"13.12.2026"_s << u"13.12.2026:"_s << QDate(2026, 12, 13) << QList<qint64>{};
+    }
+
+    void unusableReminderValuesGiveTheDefaults()
+    {
+        QFETCH(QString, lastRun);
+        QFETCH(QString, notified);
+        QFETCH(QDate, notifiedDay);
+        QFETCH(QList<qint64>, numbers);
+        SettingsKey key(m_dir.filePath(u"reminder.conf"_s));
+        key.setText(u"LetzterLauf"_s, lastRun);
+        key.setText(u"Benachrichtigt"_s, notified);
+        key.setInteger(u"Benachrichtigungen"_s, 0);
+        TReminder reminder;
+        reminder.Benachrichtigt = {99}; // left from before: replaced
+        ReadReminderSettings(reminder, key);
+        QCOMPARE(reminder.LetzterLauf, lastRun == u"13.12.2026"_s ? QDate(2026, 12, 13) : QDate());
+        QCOMPARE(reminder.BenachrichtigtAm, notifiedDay);
+        QCOMPARE(reminder.Benachrichtigt, numbers);
+        QCOMPARE(reminder.Benachrichtigungen, false); // a flag stored as a number still counts
+
+        ReadReminderSettings(reminder, SettingsKey(m_dir.filePath(u"missing.conf"_s)));
+        QCOMPARE(reminder.Benachrichtigungen, true); // on unless switched off
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSettings)

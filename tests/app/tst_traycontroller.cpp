@@ -1,5 +1,6 @@
 #include "admin/DBSetupForm.h"
 #include "app/MainWindowFixture.h"
+#include "app/Settings.h"
 #include "app/TTMFRIX.h"
 #include "app/TimerDriver.h"
 #include "app/TrayController.h"
@@ -366,7 +367,7 @@ private slots:
         QVERIFY(!close->isActive());
         QVERIFY(!f.tray.isVisible());
         const platform::SettingsKey stored(f.services.settingsFile);
-        QCOMPARE(stored.names().size(), 42);
+        QCOMPARE(stored.names().size(), 42 + reminderSettingNames().size());
         QCOMPARE(stored.integer(u"VorausschauTage"_s), 9);
         QCOMPARE(stored.integer(u"Closetime"_s), 3);
         QCOMPARE(stored.binary(u"MainForm"_s).value_or(QByteArray()).size(), 44);

@@ -226,11 +226,12 @@ private slots:
         const platform::SettingsKey key(f.services.settingsFile);
         // The file keeps the order in which names first appeared; the fixture stored DBPath.
         QStringList names = key.names();
-        QStringList expected = settingNames();
+        // Beside them the reminder's values.
+        QStringList expected = settingNames() + reminderSettingNames();
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);
-        QCOMPARE(names.size(), 42);
+        QCOMPARE(names.size(), 42 + 3);
         QCOMPARE(key.typeOf(u"MainForm"_s), platform::SettingsKey::Type::Binary);
         QCOMPARE(key.binary(u"MainForm"_s).value_or(QByteArray()).size(), 44);
         QCOMPARE(key.typeOf(u"NetDir"_s), platform::SettingsKey::Type::Text);
