@@ -41,8 +41,8 @@ public:
     // 28 February in a common year.
     [[nodiscard]] static std::pair<QDate, QDate> missedSpan(const QDate &lastRun, const QDate &today);
 
-    // At start, after the first searches: the birthdays missed since the last run, read from the
-    // table; today becomes the last run. A table that cannot be read gives none.
+    // After a search: the birthdays missed since the last run, read from the table; today becomes
+    // the last run. A table that cannot be read gives none.
     [[nodiscard]] QList<overview::Birthday> takeMissed();
 
     // After a search of today's birthdays (todayCount hits): today becomes the last run, and

@@ -595,5 +595,8 @@ void TTMFRIX::TimerRepeatTimer()
     } catch (const std::exception &error) {
         showError(dataset::errorMessage(error));
     }
+    // Back from a suspend of some days: what fell meanwhile is listed as after a start.
+    if (const QList<overview::Birthday> missed = m_reminder->takeMissed(); !missed.isEmpty())
+        m_missedBar->setBirthdays(missed);
     m_reminder->todaySearched(m_state.gStart.TodayCount);
 }

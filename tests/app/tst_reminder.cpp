@@ -282,6 +282,23 @@ private slots:
         QCOMPARE(missedLines(*again), QStringList());
     }
 
+    void missedWhileSuspendedShowAfterTheNextSearch()
+    {
+        Fixture f;
+        f.createAddressTable(
+            {{u"Brandt"_s, u"Berta"_s, QDate(1980, 12, 16)}, {u"Clement"_s, u"Carl"_s, QDate(1990, 12, 19)}});
+        auto w = f.start();
+        QVERIFY(!missedBarShown(*w));
+        f.clock.setDate(QDate(2026, 12, 14)); // over midnight: nothing missed
+        QVERIFY(fireTimer(timer(*w, u"TimerRepeat"_s)));
+        QVERIFY(!missedBarShown(*w));
+        f.clock.setDate(QDate(2026, 12, 18)); // asleep for four days
+        QVERIFY(fireTimer(timer(*w, u"TimerRepeat"_s)));
+        QVERIFY(missedBarShown(*w));
+        QCOMPARE(missedLines(*w), QStringList{u"Mittwoch, 16.12.2026   Berta Brandt (46)"_s});
+        QCOMPARE(platform::SettingsKey(f.services.settingsFile).text(u"LetzterLauf"_s), u"18.12.2026"_s);
+    }
+
     void autostartItemShowsTheFileSystem()
     {
         Fixture f;
