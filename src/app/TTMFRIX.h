@@ -2,6 +2,7 @@
 
 #include "admin/AddressTableHost.h"
 #include "app/MainMenu.h"
+#include "options/HelpControl.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
 
@@ -74,6 +75,13 @@ public:
     // that is not 44 bytes long leaves the window where it is.
     void RestorePlacement();
 
+    // The help (see options::HelpControl): the help file chosen by the system version, a
+    // numbered topic, and closing the help window.
+    void SelectHelpFile();
+    void ShowHelpTopic(int number);
+    void CloseHelp();
+    [[nodiscard]] const options::HelpControl &help() const { return m_help; }
+
 signals:
     // The window has been closed in an orderly way (settings written, icon removed): the
     // program must end now. Closing a hidden window does not end a Qt program by itself.
@@ -117,6 +125,10 @@ private:
     void showError(const QString &text);
     void showHintLine(const QString &hint);
     void TimerRepeatTimer();
+    void miInhalt1Click();
+    void Hilfeindex1Click();
+    void miInfo2Click();
+    void connectHelpCommands();
     // The database manager, backup and restore (src/admin) with the window's routines.
     [[nodiscard]] admin::AddressTableHost addressTableHost();
     void connectAdminCommands();
@@ -138,4 +150,5 @@ private:
     addresses::DataPage *TABEingabe = nullptr;
     // The icon, hiding and the timers TimerHide, TimerClose and TimerRepeat.
     TrayController *m_tray = nullptr;
+    options::HelpControl m_help;
 };

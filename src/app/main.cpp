@@ -1,7 +1,9 @@
 #include "app/AppIcon.h"
 #include "app/HintStyle.h"
 #include "app/TTMFRIX.h"
+#include "options/HelpTopics.h"
 #include "platform/QtFileOperation.h"
+#include "platform/QtHelpViewer.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
@@ -47,6 +49,7 @@ int main(int argc, char *argv[])
     platform::QtTrayIcon trayIcon;
     platform::XdgSpecialFolders specialFolders;
     platform::QtFileOperation fileOperation(prompts);
+    platform::QtHelpViewer helpViewer;
     AppServices services;
     services.prompts = &prompts;
     services.shell = &shell;
@@ -55,6 +58,10 @@ int main(int argc, char *argv[])
     services.specialFolders = &specialFolders;
     services.singleInstance = &instance;
     services.fileOperation = &fileOperation;
+    services.helpViewer = &helpViewer;
+    services.showHelpTopic = [&helpViewer](int topic) { options::showHelpTopic(&helpViewer, topic); };
+    // The Help button of a message box (and F1 in it) opens the message's topic.
+    prompts.setHelpHandler(services.showHelpTopic);
 
     // Creating the main window runs the start-up; it may end the program at once.
     TTMFRIX mainWindow(services);

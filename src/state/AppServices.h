@@ -19,6 +19,7 @@ class Sound;
 class TrayIcon;
 class SpecialFolders;
 class FileOperation;
+class HelpViewer;
 } // namespace platform
 namespace report {
 class ReportOutput;
@@ -53,4 +54,8 @@ struct AppServices {
     // Run the list printing and the export dialog until they are closed; empty: modally.
     std::function<void(TKXPrintF &dialog)> runPrintDialog;
     std::function<void(TKXExportF &dialog)> runExportDialog;
+    // The help window; null: the help commands do nothing.
+    platform::HelpViewer *helpViewer = nullptr;
+    // Opens a numbered help topic, for the dialogs the main window opens; empty: no help.
+    std::function<void(int topic)> showHelpTopic;
 };
