@@ -3,7 +3,8 @@
 #include <QProxyStyle>
 
 // The application style with the program's hint pause: a tool tip appears 400 ms after the
-// mouse came to rest. Everything else is the base style's.
+// mouse came to rest; a greyed menu item can be highlighted too, so that F1 explains it.
+// Everything else is the base style's.
 class HintStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ public:
     {
         if (hint == QStyle::SH_ToolTip_WakeUpDelay)
             return HintPauseMs;
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled)
+            return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

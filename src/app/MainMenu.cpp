@@ -243,11 +243,11 @@ QList<QToolButton *> MainMenu::hintButtons() const
 
 void MainMenu::disableMissingCommands()
 {
-    // The options dialogs and the help have no handlers in this program yet.
-    m_missing = {miOberflaeche, miVorausschau, miProgrammparameter, miInhalt1, Hilfeindex1, miInfo2};
+    // The options dialogs have no handlers in this program yet.
+    m_missing = {miOberflaeche, miVorausschau, miProgrammparameter};
     for (QAction *action : std::as_const(m_missing))
         action->setEnabled(false);
-    for (QToolButton *button : {TBVoraus, TBHelp})
+    for (QToolButton *button : {TBVoraus})
         button->setEnabled(false);
 }
 

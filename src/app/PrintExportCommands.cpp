@@ -33,6 +33,16 @@ PrintExportCommands::PrintExportCommands(QWidget &window, MainMenu &menu, AppSta
 
 PrintExportCommands::~PrintExportCommands() = default;
 
+void PrintExportCommands::setShowHelpTopic(std::function<void(int)> showHelpTopic)
+{
+    m_showHelpTopic = std::move(showHelpTopic);
+    disconnect(KXPrintF, &TKXPrintF::helpTopicRequested, this, nullptr);
+    connect(KXPrintF, &TKXPrintF::helpTopicRequested, this, [this](int topic) {
+        if (m_showHelpTopic)
+            m_showHelpTopic(topic);
+    });
+}
+
 void PrintExportCommands::miDruckenGLClick()
 {
     output::centreOver(*KXPrintF, m_window);
@@ -50,6 +60,7 @@ void PrintExportCommands::miExport1Click()
     }
     output::AddressExport exporter(m_state.gExport, *m_services.prompts, &m_window);
     exporter.runDialog = m_services.runExportDialog;
+    exporter.showHelpTopic = m_showHelpTopic;
     const QString documents = m_services.specialFolders ? m_services.specialFolders->personal() : QString();
     exporter.run(*m_data.QMain, *m_data.TMain, documents);
 }

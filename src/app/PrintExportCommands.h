@@ -39,12 +39,16 @@ public:
 
     [[nodiscard]] TKXPrintF *printDialog() const { return KXPrintF; }
 
+    // Where the help of the two dialogs goes (button and F1).
+    void setShowHelpTopic(std::function<void(int)> showHelpTopic);
+
 private:
     QWidget &m_window;
     AppState &m_state;
     addresses::AddressData &m_data;
     const AppServices &m_services;
     std::function<void()> m_showDataPage;
+    std::function<void(int)> m_showHelpTopic;
     std::unique_ptr<report::ReportOutput> m_ownOutput;
     TKXPrintF *KXPrintF = nullptr;
 };

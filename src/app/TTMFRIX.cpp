@@ -26,6 +26,8 @@
 #include "engine/FileSetCopy.h"
 #include "engine/TableCursor.h"
 #include "overview/MissedBirthdaysBar.h"
+#include "options/HelpKeyFilter.h"
+#include "options/InfoForm.h"
 #include "overview/OverviewActions.h"
 #include "overview/OverviewPage.h"
 #include "platform/AutostartEntry.h"
@@ -64,7 +66,8 @@ QString programFolder(const AppServices &services)
 } // namespace
 
 TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
-    : QMainWindow(parent), m_services(services), m_session(std::make_unique<dataset::Session>())
+    : QMainWindow(parent), m_services(services), m_session(std::make_unique<dataset::Session>()),
+      m_help(services.helpViewer)
 {
     setObjectName(u"TTMFRIX"_s);
     setWindowTitle(productCaption());
@@ -87,9 +90,12 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
         connect(m_services.singleInstance, &platform::SingleInstance::messageReceived, this,
                 &TTMFRIX::activationMessage);
     FormCreate();
-    if (!m_startupCancelled)
-        new PrintExportCommands(*this, *m_menu, m_state, *m_session, *m_addressData, m_services,
-                                [this] { PageControl1->setCurrentWidget(TABEingabe); });
+    if (!m_startupCancelled) {
+        auto *printExport =
+            new PrintExportCommands(*this, *m_menu, m_state, *m_session, *m_addressData, m_services,
+                                    [this] { PageControl1->setCurrentWidget(TABEingabe); });
+        printExport->setShowHelpTopic([this](int number) { ShowHelpTopic(number); });
+    }
     m_starting = false;
     // Answered before the window is first shown, so that a user's request keeps it from the
     // automatic hiding.
@@ -173,6 +179,16 @@ void TTMFRIX::connectCommands()
     connect(TABAusgabe, &overview::OverviewPage::mailRequested, this, &TTMFRIX::miEMailsenden1Click);
     connect(TABAusgabe, &overview::OverviewPage::openRecordRequested, this, &TTMFRIX::DBGrid1DblClick);
     connectAdminCommands();
+    connectHelpCommands();
+}
+
+void TTMFRIX::connectHelpCommands()
+{
+    connect(m_menu->miInhalt1, &QAction::triggered, this, &TTMFRIX::miInhalt1Click);
+    connect(m_menu->Hilfeindex1, &QAction::triggered, this, &TTMFRIX::Hilfeindex1Click);
+    connect(m_menu->TBHelp, &QToolButton::clicked, this, &TTMFRIX::Hilfeindex1Click);
+    connect(m_menu->miInfo2, &QAction::triggered, this, &TTMFRIX::miInfo2Click);
+    new options::HelpKeyFilter(*this, [this](int number) { ShowHelpTopic(number); });
 }
 
 void TTMFRIX::connectAdminCommands()
@@ -204,6 +220,7 @@ admin::AddressTableHost TTMFRIX::addressTableHost()
     host.dropSortIndex = [this] { TABEingabe->sortOrder().DropSortIndex(); };
     host.applySortOrder = [this] { TABEingabe->sortOrder().ApplySortOrder(); };
     host.updateCaption = [this] { UpdateCaption(); };
+    host.showHelpTopic = [this](int number) { ShowHelpTopic(number); };
     return host;
 }
 
@@ -241,7 +258,7 @@ void TTMFRIX::FormCreate()
     QPalette tipPalette = QToolTip::palette();
     tipPalette.setColor(QPalette::ToolTipBase, QColor(0xF7, 0xF3, 0xDB));
     QToolTip::setPalette(tipPalette);
-    // The help file (SelectHelpFile) is chosen here.
+    SelectHelpFile();
     QGuiApplication::setApplicationDisplayName(u" Termello Rix"_s);
     setWindowTitle(QGuiApplication::applicationDisplayName());
     // Minimizing hides the window to the notification area from here on.
@@ -255,6 +272,7 @@ bool TTMFRIX::settleDataFolder()
     admin::DataFolderUi ui;
     ui.dialogParent = this;
     ui.runDialog = m_services.runDataFolderDialog;
+    ui.showHelpTopic = [this](int number) { ShowHelpTopic(number); };
     return admin::SettleDataFolder(m_state, m_services, ui);
 }
 
@@ -391,7 +409,7 @@ bool TTMFRIX::FormCloseQuery()
         WriteReminderSettings(m_state.gReminder, *m_settings);
         (void)m_settings->save();
     }
-    // An open help viewer (CloseHelp) is closed here.
+    CloseHelp();
     return true;
 }
 
@@ -457,10 +475,10 @@ void TTMFRIX::showHintLine(const QString &hint)
 void TTMFRIX::keyPressEvent(QKeyEvent *event)
 {
     // Only the window's own key presses count, not those a focused control passed on: with no
-    // control focused any key opens the help index (once the help exists).
+    // control focused any key opens the help index.
     const QWidget *focus = QApplication::focusWidget();
-    if ((focus == nullptr || focus == this) && m_menu->Hilfeindex1->isEnabled())
-        m_menu->Hilfeindex1->trigger();
+    if (focus == nullptr || focus == this)
+        Hilfeindex1Click();
     QMainWindow::keyPressEvent(event);
 }
 
@@ -599,4 +617,37 @@ void TTMFRIX::TimerRepeatTimer()
     if (const QList<overview::Birthday> missed = m_reminder->takeMissed(); !missed.isEmpty())
         m_missedBar->setBirthdays(missed);
     m_reminder->todaySearched(m_state.gStart.TodayCount);
+}
+
+// ---- Help and info ---------------------------------------------------------------------------
+
+void TTMFRIX::SelectHelpFile()
+{
+    m_help.SelectHelpFile(m_state.gTMRIXPath, m_state.gWinVersion);
+}
+
+void TTMFRIX::ShowHelpTopic(int number)
+{
+    m_help.ShowHelpTopic(number);
+}
+
+void TTMFRIX::CloseHelp()
+{
+    m_help.CloseHelp();
+}
+
+void TTMFRIX::miInhalt1Click()
+{
+    m_help.showContents();
+}
+
+void TTMFRIX::Hilfeindex1Click()
+{
+    m_help.showIndex();
+}
+
+void TTMFRIX::miInfo2Click()
+{
+    auto *dialog = new TInfoF(*m_services.shell, this);
+    dialog->exec();
 }

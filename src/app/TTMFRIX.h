@@ -2,6 +2,7 @@
 
 #include "admin/AddressTableHost.h"
 #include "app/MainMenu.h"
+#include "options/HelpControl.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
 
@@ -82,6 +83,13 @@ public:
     // that is not 44 bytes long leaves the window where it is.
     void RestorePlacement();
 
+    // The help (see options::HelpControl): the help file chosen by the system version, a
+    // numbered topic, and closing the help window.
+    void SelectHelpFile();
+    void ShowHelpTopic(int number);
+    void CloseHelp();
+    [[nodiscard]] const options::HelpControl &help() const { return m_help; }
+
 signals:
     // The window has been closed in an orderly way (settings written, icon removed): the
     // program must end now. Closing a hidden window does not end a Qt program by itself.
@@ -131,6 +139,10 @@ private:
     void sendBirthdayMail(const QString &address);
     // The e-mail of the overview: a bad address is shown, a good one handed to the shell.
     void sendMail(const QString &address, const QString &subject);
+    void miInhalt1Click();
+    void Hilfeindex1Click();
+    void miInfo2Click();
+    void connectHelpCommands();
     // The database manager, backup and restore (src/admin) with the window's routines.
     [[nodiscard]] admin::AddressTableHost addressTableHost();
     void connectAdminCommands();
@@ -156,4 +168,5 @@ private:
     overview::MissedBirthdaysBar *m_missedBar = nullptr;
     std::unique_ptr<platform::AutostartEntry> m_autostart;
     ReminderOptions *m_reminderOptions = nullptr;
+    options::HelpControl m_help;
 };

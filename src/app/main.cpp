@@ -3,7 +3,9 @@
 #include "app/TTMFRIX.h"
 #include "platform/AutostartEntry.h"
 #include "platform/DBusNotifications.h"
+#include "options/HelpTopics.h"
 #include "platform/QtFileOperation.h"
+#include "platform/QtHelpViewer.h"
 #include "platform/QtPrompts.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
@@ -56,6 +58,7 @@ int main(int argc, char *argv[])
     const QString desktopId = QString::fromLatin1(platform::AutostartEntry::DesktopId);
     platform::DBusNotifications notifications(QDBusConnection::sessionBus(), QStringLiteral("Termello Rix"),
                                               desktopId, desktopId);
+    platform::QtHelpViewer helpViewer;
     AppServices services;
     services.prompts = &prompts;
     services.shell = &shell;
@@ -65,6 +68,10 @@ int main(int argc, char *argv[])
     services.singleInstance = &instance;
     services.fileOperation = &fileOperation;
     services.notifications = &notifications;
+    services.helpViewer = &helpViewer;
+    services.showHelpTopic = [&helpViewer](int topic) { options::showHelpTopic(&helpViewer, topic); };
+    // The Help button of a message box (and F1 in it) opens the message's topic.
+    prompts.setHelpHandler(services.showHelpTopic);
 
     // Creating the main window runs the start-up; it may end the program at once.
     TTMFRIX mainWindow(services);

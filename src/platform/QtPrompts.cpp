@@ -1,9 +1,11 @@
 #include "platform/QtPrompts.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace platform {
 
@@ -87,6 +89,12 @@ std::unique_ptr<QMessageBox> QtPrompts::createMessageBox(const Message &message,
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(standardButtonFor(defaultAnswer(message.buttons)));
     box->setEscapeButton(standardButtonFor(escapeAnswer(message.buttons)));
+    if (message.helpContext > 0) {
+        // F1 in the box does what its Help button does.
+        auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), box.get());
+        QObject::connect(helpKey, &QShortcut::activated, box->button(QMessageBox::Help),
+                         &QAbstractButton::click);
+    }
     return box;
 }
 

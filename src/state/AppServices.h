@@ -20,6 +20,7 @@ class TrayIcon;
 class SpecialFolders;
 class FileOperation;
 class Notifications;
+class HelpViewer;
 } // namespace platform
 namespace report {
 class ReportOutput;
@@ -56,4 +57,8 @@ struct AppServices {
     // Run the list printing and the export dialog until they are closed; empty: modally.
     std::function<void(TKXPrintF &dialog)> runPrintDialog;
     std::function<void(TKXExportF &dialog)> runExportDialog;
+    // The help window; null: the help commands do nothing.
+    platform::HelpViewer *helpViewer = nullptr;
+    // Opens a numbered help topic, for the dialogs the main window opens; empty: no help.
+    std::function<void(int topic)> showHelpTopic;
 };

@@ -4,6 +4,8 @@
 #include "calendar/Clock.h"
 #include "calendar/ExtrWork.h"
 #include "engine/Table.h"
+#include "options/HelpTopics.h"
+#include "platform/FakeHelpViewer.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeShell.h"
 #include "platform/FakeSound.h"
@@ -65,6 +67,8 @@ public:
         services.trayIcon = &tray;
         services.specialFolders = &folders;
         services.clock = &clock;
+        services.helpViewer = &help;
+        services.showHelpTopic = [this](int topic) { options::showHelpTopic(services.helpViewer, topic); };
         services.settingsFile = root.filePath(QStringLiteral("Termello_Rix.conf"));
         services.programFolder =
             QDir::toNativeSeparators(root.filePath(QStringLiteral("Programm"))) + QDir::separator();
@@ -140,6 +144,7 @@ public:
     platform::FakeShell shell;
     platform::FakeSound sound;
     platform::FakeTrayIcon tray;
+    platform::FakeHelpViewer help;
     platform::FakeSpecialFolders folders;
     calendar::FixedClock clock;
     AppServices services;

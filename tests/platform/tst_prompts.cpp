@@ -237,6 +237,47 @@ private slots:
         QCOMPARE(helpTopics, QList<int>{113});
     }
 
+    void helpKeyOpensHelpAndAsksAgain_data()
+    {
+        QTest::addColumn<int>("helpContext");
+        QTest::addColumn<QList<int>>("opened");
+        QTest::newRow("message with help") << 113 << QList<int>{113};
+        QTest::newRow("message without help") << 0 << QList<int>{};
+    }
+
+    void helpKeyOpensHelpAndAsksAgain()
+    {
+        QFETCH(int, helpContext);
+        QFETCH(QList<int>, opened);
+        QList<int> helpTopics;
+        QtPrompts prompts(nullptr, [&helpTopics](int topic) { helpTopics.append(topic); });
+        // F1 in the first box; the Ok of whichever box is then shown answers.
+        int boxes = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QPointer<QMessageBox> previous;
+        connect(&timer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == previous)
+                return;
+            if (++boxes == 1 && QTest::qWaitForWindowActive(box)) {
+                QTest::keyClick(box, Qt::Key_F1);
+                if (box->isVisible()) // no help: the same box stays
+                    box->button(QMessageBox::Ok)->click();
+                previous = box;
+                return;
+            }
+            timer.stop();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+        const PromptAnswer answer = prompts.message(
+            {PromptKind::Error, {}, u"Termello Rix <120>: Fehler"_qs, PromptButtons::Ok, helpContext});
+        QCOMPARE(answer, PromptAnswer::Ok);
+        QCOMPARE(helpTopics, opened);
+        QCOMPARE(boxes, helpContext > 0 ? 2 : 1);
+    }
+
     void saveDialogTakesFilterAndSuffix_data()
     {
         QTest::addColumn<bool>("accept");
