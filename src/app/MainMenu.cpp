@@ -243,12 +243,11 @@ QList<QToolButton *> MainMenu::hintButtons() const
 
 void MainMenu::disableMissingCommands()
 {
-    // The options dialogs and the help have no handlers in this program yet.
-    m_missing = {miOberflaeche, miVorausschau, miProgrammparameter, miInhalt1, Hilfeindex1, miInfo2};
+    // The help has no handlers in this program yet.
+    m_missing = {miInhalt1, Hilfeindex1, miInfo2};
     for (QAction *action : std::as_const(m_missing))
         action->setEnabled(false);
-    for (QToolButton *button : {TBVoraus, TBHelp})
-        button->setEnabled(false);
+    TBHelp->setEnabled(false);
 }
 
 void MainMenu::setCommandEnabled(QAction *action, bool enabled)

@@ -10,6 +10,7 @@
 #include "admin/DatabaseManager.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
+#include "app/OptionsCommands.h"
 #include "app/PageControl.h"
 #include "app/PrintExportCommands.h"
 #include "app/Settings.h"
@@ -169,6 +170,19 @@ void TTMFRIX::connectCommands()
     connect(TABAusgabe, &overview::OverviewPage::mailRequested, this, &TTMFRIX::miEMailsenden1Click);
     connect(TABAusgabe, &overview::OverviewPage::openRecordRequested, this, &TTMFRIX::DBGrid1DblClick);
     connectAdminCommands();
+    connectOptionsCommands();
+}
+
+void TTMFRIX::connectOptionsCommands()
+{
+    OptionsCommands::Window window;
+    window.widget = this;
+    window.overview = TABAusgabe;
+    window.dataPage = TABEingabe;
+    window.tray = m_tray;
+    window.showOverviewPage = [this] { PageControl1->setCurrentWidget(TABAusgabe); };
+    window.setShowHints = [this](bool show) { SetShowHints(show); };
+    m_options = new OptionsCommands(std::move(window), *m_menu, m_state, m_services);
 }
 
 void TTMFRIX::connectAdminCommands()
@@ -305,7 +319,7 @@ void TTMFRIX::FormShow()
         resize(qMax(width(), 800), qMax(height(), 550));
     SetShowHints(m_state.gShowHints);
     PageControl1->setCurrentWidget(TABAusgabe);
-    // The colour scheme of the field labels (ApplyLabelColors) is applied here.
+    m_options->ApplyLabelColors();
     TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
     TABAusgabe->focusMonthGrid();
     TABEingabe->searchFilter().UpdateFilterButtons();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class OptionsCommands;
 class PageControl;
 class StatusPanels;
 class TrayController;
@@ -120,6 +121,7 @@ private:
     // The database manager, backup and restore (src/admin) with the window's routines.
     [[nodiscard]] admin::AddressTableHost addressTableHost();
     void connectAdminCommands();
+    void connectOptionsCommands();
 
     const AppServices &m_services;
     AppState m_state;
@@ -138,4 +140,6 @@ private:
     addresses::DataPage *TABEingabe = nullptr;
     // The icon, hiding and the timers TimerHide, TimerClose and TimerRepeat.
     TrayController *m_tray = nullptr;
+    // The colour, look-ahead and settings dialogs and the label colours.
+    OptionsCommands *m_options = nullptr;
 };

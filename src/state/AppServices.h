@@ -53,4 +53,6 @@ struct AppServices {
     // Run the list printing and the export dialog until they are closed; empty: modally.
     std::function<void(TKXPrintF &dialog)> runPrintDialog;
     std::function<void(TKXExportF &dialog)> runExportDialog;
+    // Opens the help at a numbered topic (the help buttons and F1 of the dialogs).
+    std::function<void(int topic)> showHelpTopic = [](int) {};
 };
