@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -80,10 +81,11 @@ QWidget *TColorSetupF::createSample()
     Panel2->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(Panel2);
     BPanel = framedPanel(Panel2, u"BPanel"_s);
-    BPanel->setFixedSize(89, 24);
     BLabel = new QLabel(u" Beschriftung"_s, BPanel);
     BLabel->setObjectName(u"BLabel"_s);
     BLabel->adjustSize();
+    // 89 pixels at the design font; wide enough for the caption moved fully right.
+    BPanel->setFixedSize(std::max(89, BLabel->width() + 22), 24);
     EditPanel = framedPanel(Panel2, u"EditPanel"_s);
     EditPanel->setFixedHeight(24);
     auto *editRow = new QHBoxLayout(EditPanel);
@@ -164,9 +166,12 @@ QWidget *TColorSetupF::createGridRow()
     Panel4->setAccessibleName(u"Farbe des ausgewählten Gitterelementes"_s);
     SpeedButton2 = toolButton(box, u"SpeedButton2"_s, u". . ."_s);
     SpeedButton2->setAccessibleName(u"Farbauswahldialog anzeigen"_s);
+    auto *colourRow = new QHBoxLayout;
+    colourRow->addWidget(Panel4);
+    colourRow->addWidget(SpeedButton2);
+    colourRow->addStretch(1);
     grid->addWidget(caption(u"Farbe:"_s, box), 2, 0);
-    grid->addWidget(Panel4, 2, 1, Qt::AlignLeft);
-    grid->addWidget(SpeedButton2, 2, 2, Qt::AlignLeft);
+    grid->addLayout(colourRow, 2, 1, 1, 2);
     ChBoxUseColor = new QCheckBox(u"Farben im &Datengitter und aktiven Eingabefeld verwenden"_s, box);
     ChBoxUseColor->setObjectName(u"ChBoxUseColor"_s);
     grid->addWidget(ChBoxUseColor, 3, 0, 1, 3);
