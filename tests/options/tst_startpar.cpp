@@ -1,4 +1,5 @@
 #include "app/TimerDriver.h"
+#include "dataset/TableDataSet.h"
 #include "options/OptionsFixture.h"
 #include "options/SpinButton.h"
 #include "options/StartParForm.h"
@@ -251,6 +252,32 @@ private slots:
         ShownWindow next(f);
         QVERIFY(fireTimer(timer(next, u"TimerHide"_s)));
         QCOMPARE(f.sound.played(), useSound ? QStringList{u"/klang/tusch.wav"_s} : QStringList());
+    }
+
+    void indexOptionWhileEditing_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("not ticked") << false;
+    }
+    void indexOptionWhileEditing()
+    {
+        QFETCH(bool, ticked);
+        MainWindowFixture f;
+        f.createAddressTable(birthdayPeople());
+        f.storeFlag(u"ClearIndexBeforeEdit"_s, !ticked);
+        ShownWindow s(f);
+        inSettings(s, [&](TStartParF &d) {
+            d.CBIndex->click();
+            d.BitBtnOk->click();
+        });
+        auto *table = s.w->findChild<dataset::TableDataSet *>(u"TMain"_s);
+        QCOMPARE(table->indexName(), u"pIndex"_s);
+        table->first();
+        table->edit();
+        QCOMPARE(table->indexName().isEmpty(), ticked); // taken off while the record is edited
+        table->cancel();
+        QCOMPARE(table->indexName(), u"pIndex"_s);
     }
 
     void manualGreysTheMinutes()
