@@ -243,12 +243,8 @@ QList<QToolButton *> MainMenu::hintButtons() const
 
 void MainMenu::disableMissingCommands()
 {
-    // The options dialogs have no handlers in this program yet.
-    m_missing = {miOberflaeche, miVorausschau, miProgrammparameter};
-    for (QAction *action : std::as_const(m_missing))
-        action->setEnabled(false);
-    for (QToolButton *button : {TBVoraus})
-        button->setEnabled(false);
+    // Every command has its handler now.
+    m_missing.clear();
 }
 
 void MainMenu::setCommandEnabled(QAction *action, bool enabled)

@@ -11,6 +11,7 @@
 #include "app/AppIcon.h"
 #include "app/BirthdayReminder.h"
 #include "app/DataPageCommands.h"
+#include "app/OptionsCommands.h"
 #include "app/PageControl.h"
 #include "app/PrintExportCommands.h"
 #include "app/ReminderOptions.h"
@@ -180,6 +181,7 @@ void TTMFRIX::connectCommands()
     connect(TABAusgabe, &overview::OverviewPage::openRecordRequested, this, &TTMFRIX::DBGrid1DblClick);
     connectAdminCommands();
     connectHelpCommands();
+    connectOptionsCommands();
 }
 
 void TTMFRIX::connectHelpCommands()
@@ -189,6 +191,18 @@ void TTMFRIX::connectHelpCommands()
     connect(m_menu->TBHelp, &QToolButton::clicked, this, &TTMFRIX::Hilfeindex1Click);
     connect(m_menu->miInfo2, &QAction::triggered, this, &TTMFRIX::miInfo2Click);
     new options::HelpKeyFilter(*this, [this](int number) { ShowHelpTopic(number); });
+}
+
+void TTMFRIX::connectOptionsCommands()
+{
+    OptionsCommands::Window window;
+    window.widget = this;
+    window.overview = TABAusgabe;
+    window.dataPage = TABEingabe;
+    window.tray = m_tray;
+    window.showOverviewPage = [this] { PageControl1->setCurrentWidget(TABAusgabe); };
+    window.setShowHints = [this](bool show) { SetShowHints(show); };
+    m_options = new OptionsCommands(std::move(window), *m_menu, m_state, m_services);
 }
 
 void TTMFRIX::connectAdminCommands()
@@ -354,7 +368,7 @@ void TTMFRIX::FormShow()
         resize(qMax(width(), 800), qMax(height(), 550));
     SetShowHints(m_state.gShowHints);
     PageControl1->setCurrentWidget(TABAusgabe);
-    // The colour scheme of the field labels (ApplyLabelColors) is applied here.
+    m_options->ApplyLabelColors();
     TABAusgabe->ScaleOverviewColumns(frameGeometry().width());
     TABAusgabe->focusMonthGrid();
     TABEingabe->searchFilter().UpdateFilterButtons();

@@ -12,6 +12,7 @@
 #include <optional>
 
 class BirthdayReminder;
+class OptionsCommands;
 class PageControl;
 class ReminderOptions;
 class StatusPanels;
@@ -146,6 +147,7 @@ private:
     // The database manager, backup and restore (src/admin) with the window's routines.
     [[nodiscard]] admin::AddressTableHost addressTableHost();
     void connectAdminCommands();
+    void connectOptionsCommands();
 
     const AppServices &m_services;
     AppState m_state;
@@ -169,4 +171,6 @@ private:
     std::unique_ptr<platform::AutostartEntry> m_autostart;
     ReminderOptions *m_reminderOptions = nullptr;
     options::HelpControl m_help;
+    // The colour, look-ahead and settings dialogs and the label colours.
+    OptionsCommands *m_options = nullptr;
 };

@@ -59,6 +59,6 @@ struct AppServices {
     std::function<void(TKXExportF &dialog)> runExportDialog;
     // The help window; null: the help commands do nothing.
     platform::HelpViewer *helpViewer = nullptr;
-    // Opens a numbered help topic, for the dialogs the main window opens; empty: no help.
-    std::function<void(int topic)> showHelpTopic;
+    // Opens a numbered help topic, for the dialogs the main window opens.
+    std::function<void(int topic)> showHelpTopic = [](int) {};
 };

@@ -771,6 +771,7 @@ private slots:
         for (const char *menu : {"mmiDatei1", "mmiOptionen", "mmiOrganisation1", "mmiDatensatz1"})
             p.openMenu(menu);
         QCOMPARE(p.action(u"miSuchlaufstarten1"_s)->isEnabled(), !editing);
+        QCOMPARE(p.action(u"miVorausschau"_s)->isEnabled(), !editing);
         QCOMPARE(p.action(u"miEMailsenden1"_s)->isEnabled(),
                  p.w->findChild<QToolButton *>(u"TBEMail"_s)->isEnabled());
         QCOMPARE(p.action(u"miNachname1"_s)->isEnabled(), dataPage);

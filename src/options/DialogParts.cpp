@@ -1,0 +1,86 @@
+#include "options/DialogParts.h"
+
+#include "state/ColorValue.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace options {
+
+void centreOver(QWidget &dialog, const QWidget *owner)
+{
+    if (!owner)
+        return;
+    const QRect outer = owner->frameGeometry();
+    const QSize size = dialog.frameGeometry().size();
+    const int left = outer.left() + int(std::lround((outer.width() - size.width()) / 2.0));
+    const int top = outer.top() + int(std::lround((outer.height() - size.height()) / 2.0));
+    dialog.move(left, top);
+}
+
+QButtonGroup *addRadioItems(QGroupBox &box, const QStringList &items, int columns)
+{
+    auto *group = new QButtonGroup(&box);
+    auto *layout = new QGridLayout(&box);
+    const int rows = int((items.size() + columns - 1) / columns);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], &box);
+        button->setObjectName(box.objectName() + u"Item"_s + QString::number(i));
+        group->addButton(button, i);
+        layout->addWidget(button, columns == 1 ? i : i % rows, columns == 1 ? 0 : i / rows);
+    }
+    return group;
+}
+
+void checkRadioItem(QButtonGroup &group, int index)
+{
+    if (QAbstractButton *button = group.button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    group.setExclusive(false);
+    for (QAbstractButton *button : group.buttons())
+        button->setChecked(false);
+    group.setExclusive(true);
+}
+
+QString steppedNumber(const QString &text, int delta, int min, int max, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        return QString::number(fallback);
+    const qint64 stepped = qint64(value) + delta;
+    return QString::number(delta > 0 ? std::min(stepped, qint64(max)) : std::max(stepped, qint64(min)));
+}
+
+void showColor(QWidget &field, TColor color)
+{
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    field.setPalette(palette);
+    field.setAutoFillBackground(true);
+}
+
+void setColors(QWidget &widget, TColor background, TColor text)
+{
+    QPalette palette = widget.palette();
+    const QColor back = toQColor(background);
+    const QColor fore = toQColor(text);
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        palette.setColor(role, back);
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, fore);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+} // namespace options
