@@ -181,6 +181,14 @@ SqliteSide &sqliteSide()
     return side;
 }
 
+// The timed rounds, in a function of their own so that a profiler can count them alone:
+// valgrind --tool=callgrind --toggle-collect='*timedRounds*' (instructions / iterations).
+template <typename Round> [[gnu::noinline]] void timedRounds(benchmark::State &state, Round &&round)
+{
+    for (auto _ : state)
+        round();
+}
+
 // Reads every field of every row; returns the rows read.
 qint64 readAll(engine::Cursor &cursor, qint64 &bytes)
 {
@@ -234,8 +242,7 @@ void runEngineSearch(benchmark::State &state, const QString &sql, engine::Databa
         rows = readAll(*cursor, bytes);
     };
     search(); // warm-up: both sides start with their caches filled
-    for (auto _ : state)
-        search();
+    timedRounds(state, search);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
 }
@@ -249,8 +256,7 @@ void runSqliteSearch(benchmark::State &state, const QString &sql, bool caseSensi
     const QByteArray text = sqliteSql(sql);
     qint64 bytes = 0;
     qint64 rows = readAll(side.book.db(), text, bytes, form); // warm-up
-    for (auto _ : state)
-        rows = readAll(side.book.db(), text, bytes, form);
+    timedRounds(state, [&] { rows = readAll(side.book.db(), text, bytes, form); });
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
 }
@@ -274,7 +280,7 @@ std::vector<int> lookAheadDays()
 }
 
 const QByteArray kExpertSelect = "SELECT geburtstag, gbs, gbsi, nr, plz, ort, strasse, nachname, vorname, "
-                                  "vorname2, ptel, mobil, pfax, email FROM kxadressen ";
+                                 "vorname2, ptel, mobil, pfax, email FROM kxadressen ";
 
 QByteArray expertInSql(const std::vector<int> &days)
 {
@@ -388,17 +394,31 @@ void runSqliteRows(benchmark::State &state, const QByteArray &sql, RowBuilder bu
     side.book.exec("PRAGMA case_sensitive_like = OFF");
     qint64 bytes = 0;
     qint64 rows = readRows(sqliteRows(side.book.db(), sql, build), bytes); // warm-up
-    for (auto _ : state)
-        rows = readRows(sqliteRows(side.book.db(), sql, build), bytes);
+    timedRounds(state, [&] { rows = readRows(sqliteRows(side.book.db(), sql, build), bytes); });
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
 }
 
 // The day-and-month patterns of LIKE "dd.mm.%" and "__.mm.%", for texts held in memory.
+// The loop asks the day of the year (gbsi, a number held in the record) first, as the expert
+// SQLite forms do, and looks at the text only for those records.
 class DayMonthSet {
 public:
-    void addDay(QDate day) { m_days[size_t(day.month())][size_t(day.day())] = true; }
-    void addMonth(int month) { m_anyDay[size_t(month)] = true; }
+    void addDay(QDate day)
+    {
+        m_days[size_t(day.month())][size_t(day.day())] = true;
+        m_dayIndexes[size_t(ExtrWork::DayIndex(day.toString(u"dd.MM.yyyy"_s)))] = true;
+    }
+    void addMonth(int month)
+    {
+        m_anyDay[size_t(month)] = true;
+        for (QDate day(2000, month, 1); day.month() == month; day = day.addDays(1))
+            m_dayIndexes[size_t(day.dayOfYear() - 1)] = true;
+    }
+    [[nodiscard]] bool hasDayIndex(qint64 gbsi) const
+    {
+        return gbsi >= 0 && gbsi < 366 && m_dayIndexes[size_t(gbsi)];
+    }
     [[nodiscard]] bool matches(QStringView gbs) const
     {
         if (gbs.size() < 6 || gbs[2] != u'.' || gbs[5] != u'.')
@@ -421,6 +441,7 @@ private:
     }
     std::array<std::array<bool, 32>, 13> m_days{};
     std::array<bool, 13> m_anyDay{};
+    std::array<bool, 366> m_dayIndexes{};
 };
 
 DayMonthSet todaySet()
@@ -476,9 +497,11 @@ std::vector<engine::Record> limitSearch(const std::vector<engine::Record> &recor
 {
     std::vector<const engine::Record *> hits;
     for (const engine::Record &r : records) {
-        const auto *gbs = std::get_if<QString>(&r[tools::ColGBS]);
         const auto *gbsi = std::get_if<qint64>(&r[tools::ColGBSi]);
-        if (gbs && gbsi && *gbsi >= 0 && days.matches(*gbs))
+        if (!gbsi || !days.hasDayIndex(*gbsi))
+            continue;
+        const auto *gbs = std::get_if<QString>(&r[tools::ColGBS]);
+        if (gbs && days.matches(*gbs))
             hits.push_back(&r);
     }
     std::sort(hits.begin(), hits.end(), earlierBirthday);
@@ -487,9 +510,9 @@ std::vector<engine::Record> limitSearch(const std::vector<engine::Record> &recor
     for (const engine::Record *hit : hits) {
         const engine::Record &r = *hit;
         using namespace tools;
-        rows.push_back({r[ColGeburtstag], r[ColGBS], r[ColGBSi], r[ColNr], r[ColPLZ], r[ColOrt], r[ColStrasse],
-                        r[ColNachname], r[ColVorname], r[ColVorname2], r[ColPTel], r[ColMobil], r[ColPFax],
-                        nameColumn(r[ColNachname], r[ColVorname], r[ColVorname2]),
+        rows.push_back({r[ColGeburtstag], r[ColGBS], r[ColGBSi], r[ColNr], r[ColPLZ], r[ColOrt],
+                        r[ColStrasse], r[ColNachname], r[ColVorname], r[ColVorname2], r[ColPTel], r[ColMobil],
+                        r[ColPFax], nameColumn(r[ColNachname], r[ColVorname], r[ColVorname2]),
                         placeColumn(r[ColPLZ], r[ColOrt]), r[ColEmail]});
     }
     return rows;
@@ -510,8 +533,7 @@ void runLimit(benchmark::State &state, const std::function<std::vector<engine::R
 {
     qint64 bytes = 0;
     qint64 rows = readRows(search(), bytes); // warm-up
-    for (auto _ : state)
-        rows = readRows(search(), bytes);
+    timedRounds(state, [&] { rows = readRows(search(), bytes); });
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
     state.SetLabel("limit");
@@ -552,7 +574,8 @@ QStringList canonical(const std::vector<engine::Record> &rows)
     return texts;
 }
 
-bool sameRows(const char *what, const std::vector<engine::Record> &expected, const std::vector<engine::Record> &actual)
+bool sameRows(const char *what, const std::vector<engine::Record> &expected,
+              const std::vector<engine::Record> &actual)
 {
     const QStringList a = canonical(expected);
     const QStringList b = canonical(actual);
@@ -593,9 +616,10 @@ bool checkSameRows()
         QByteArray expert;
         DayMonthSet days;
     };
-    const std::vector<Search> searches{{"today", todaySql(), expertInSql(todayDays()), todaySet()},
-                                       {"look-ahead", lookAheadSql(), expertInSql(lookAheadDays()), lookAheadSet()},
-                                       {"month", monthSql(), expertMonthSql(), monthSet()}};
+    const std::vector<Search> searches{
+        {"today", todaySql(), expertInSql(todayDays()), todaySet()},
+        {"look-ahead", lookAheadSql(), expertInSql(lookAheadDays()), lookAheadSet()},
+        {"month", monthSql(), expertMonthSql(), monthSet()}};
     SqliteSide &sqlite = sqliteSide();
     bool same = true;
     for (const Search &s : searches) {
@@ -604,7 +628,8 @@ bool checkSameRows()
         same = sameRows(s.name, rows, sqliteRows(sqlite.book.db(), s.expert, expertSearchRow)) && same;
         same = sameRows(s.name, rows, limitSearch(decodedRecords(), s.days)) && same;
         sqlite.book.exec("PRAGMA case_sensitive_like = ON");
-        same = sameRows(s.name, numbersOf(rows, 3), sqliteRows(sqlite.book.db(), sqliteSql(s.sql), likeNumberRow)) &&
+        same = sameRows(s.name, numbersOf(rows, 3),
+                        sqliteRows(sqlite.book.db(), sqliteSql(s.sql), likeNumberRow)) &&
                same;
         if (rows.empty() && recordCount() >= 100000) {
             std::fprintf(stderr, "%s: no rows\n", s.name);
@@ -614,7 +639,8 @@ bool checkSameRows()
     sqlite.book.exec("PRAGMA case_sensitive_like = OFF");
     const std::vector<engine::Record> filtered = engineFilterRows(engineSide().db);
     same = sameRows("filter", filtered, engineFilterRows(memorySide().db)) && same;
-    same = sameRows("filter", filtered, sqliteRows(sqlite.book.db(), kExpertFilterSql, expertTableRow)) && same;
+    same =
+        sameRows("filter", filtered, sqliteRows(sqlite.book.db(), kExpertFilterSql, expertTableRow)) && same;
     same = sameRows("filter", filtered, limitFilter(decodedRecords())) && same;
     const std::vector<engine::Record> plan =
         sqliteRows(sqlite.book.db(), QByteArray("EXPLAIN QUERY PLAN ") + kExpertFilterSql,
@@ -709,8 +735,7 @@ void runEngineFilter(benchmark::State &state, engine::Database &db)
         cursor->setFiltered(false);
     };
     filter(); // warm-up
-    for (auto _ : state)
-        filter();
+    timedRounds(state, filter);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
 }
@@ -794,7 +819,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (!checkSameRows()) {
+    // TERMELLO_BENCH_SKIP_CHECK: for profiling one benchmark without building every side.
+    if (!qEnvironmentVariableIsSet("TERMELLO_BENCH_SKIP_CHECK") && !checkSameRows()) {
         std::fprintf(stderr, "The sides do not return the same rows; nothing is timed.\n");
         return 1;
     }
