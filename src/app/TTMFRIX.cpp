@@ -310,8 +310,7 @@ void TTMFRIX::FormShow()
     TABAusgabe->focusMonthGrid();
     TABEingabe->searchFilter().UpdateFilterButtons();
     UpdateMailButton();
-    TABEingabe->sortOrder().ApplySortOrder();
-    m_state.gSortierung.GoFirst = false;
+    TABEingabe->sortOrder().applyOnShow(PageControl1->currentWidget() == TABEingabe);
     UpdateDataStatus();
     RestorePlacement();
     m_tray->armHideTimer();
@@ -435,6 +434,8 @@ void TTMFRIX::pageKey(QWidget *page)
 
 void TTMFRIX::PageControl1Change()
 {
+    if (PageControl1->currentWidget() == TABEingabe)
+        TABEingabe->sortOrder().applyPending();
     UpdateMailButton();
     UpdateDataStatus();
 }
