@@ -45,28 +45,8 @@ qint64 SortOrder::currentNumber() const
     return table->fieldByName(u"NR"_s).asInteger();
 }
 
-void SortOrder::applyOnShow(bool dataPageShown)
-{
-    m_pending = true;
-    if (dataPageShown)
-        applyPending();
-}
-
-void SortOrder::applyPending()
-{
-    if (m_pending)
-        ApplySortOrder();
-}
-
 void SortOrder::ApplySortOrder()
 {
-    if (m_pending) {
-        // Applied now; the first record is where the waiting one would have gone.
-        m_pending = false;
-        ApplySortOrder();
-        m_state.gSortierung.GoFirst = false;
-        return;
-    }
     const platform::WaitCursor wait;
     const TSortierung &sort = m_state.gSortierung;
     try {

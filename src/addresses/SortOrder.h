@@ -33,14 +33,6 @@ public:
     // (the first one with GoFirst). A failure shows message 110; the data sets stay as far
     // as the steps got.
     void ApplySortOrder();
-    // What showing the window does with the sort order: ApplySortOrder and then GoFirst false;
-    // while the data page is not shown, only when it is next shown (applyPending). Its order
-    // cannot be seen before, and building the sort index of a large table is the longest part
-    // of showing the window.
-    void applyOnShow(bool dataPageShown);
-    // Runs an applyOnShow that waits for the data page; nothing when none waits.
-    void applyPending();
-    [[nodiscard]] bool isPending() const { return m_pending; }
     // The command on the current column again: leaves input order, else flips the direction.
     void ToggleSortDirection();
     // TMain without index on the same record; failures are ignored.
@@ -73,7 +65,6 @@ private:
     AddressData &m_data;
     platform::Prompts &m_prompts;
     dataset::DBGrid &m_grid;
-    bool m_pending = false; // an applyOnShow waits for the data page
 };
 
 } // namespace addresses

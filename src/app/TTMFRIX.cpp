@@ -310,7 +310,8 @@ void TTMFRIX::FormShow()
     TABAusgabe->focusMonthGrid();
     TABEingabe->searchFilter().UpdateFilterButtons();
     UpdateMailButton();
-    TABEingabe->sortOrder().applyOnShow(PageControl1->currentWidget() == TABEingabe);
+    TABEingabe->sortOrder().ApplySortOrder();
+    m_state.gSortierung.GoFirst = false;
     UpdateDataStatus();
     RestorePlacement();
     m_tray->armHideTimer();
@@ -434,8 +435,6 @@ void TTMFRIX::pageKey(QWidget *page)
 
 void TTMFRIX::PageControl1Change()
 {
-    if (PageControl1->currentWidget() == TABEingabe)
-        TABEingabe->sortOrder().applyPending();
     UpdateMailButton();
     UpdateDataStatus();
 }

@@ -7,7 +7,6 @@
 #include "dataset/QueryDataSet.h"
 #include "dataset/TableDataSet.h"
 #include "engine/Table.h"
-#include "overview/OverviewPage.h"
 #include "state/ColorValue.h"
 
 #include <QAction>
@@ -129,44 +128,6 @@ class TstDataPage : public QObject {
     Q_OBJECT
 
 private slots:
-    // The data page gets its sort order when it is first shown, however the user gets there;
-    // a record opened from the overview stays the current one.
-    void sortOrderWaitsForTheDataPage_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<QString>("current");
-        QTest::newRow("page tab") << u"tab"_s << u"Adler"_s;
-        QTest::newRow("F3") << u"key"_s << u"Adler"_s;
-        QTest::newRow("record opened from the month grid") << u"open"_s << u"Cramer"_s;
-    }
-    void sortOrderWaitsForTheDataPage()
-    {
-        QFETCH(QString, way);
-        QFETCH(QString, current);
-        MainWindowFixture f;
-        createRows(f, sortRows);
-        auto w = f.start();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        auto *table = w->findChild<dataset::TableDataSet *>(u"TMain"_s);
-        QCOMPARE(table->indexName(), QString()); // only the overview is shown
-        if (way == u"tab"_s)
-            w->findChild<QTabWidget *>(u"PageControl1"_s)->setCurrentIndex(1);
-        else if (way == u"key"_s)
-            w->findChild<QAction *>(u"miDatenverwaltung"_s)->trigger();
-        else
-            emit w->findChild<overview::OverviewPage *>(u"TABAusgabe"_s)->openRecordRequested();
-        QCOMPARE(w->findChild<QTabWidget *>(u"PageControl1"_s)->currentIndex(), 1);
-        QCOMPARE(table->indexName(), u"pIndex"_s);
-        QStringList names;
-        const int field = table->fieldByName(u"Nachname"_s).index();
-        for (qint64 row = 0; row < table->rowCount(); ++row)
-            names << table->rowText(row, field);
-        QCOMPARE(names, (QStringList{u"Adler"_s, u"Berg"_s, u"Cramer"_s}));
-        QCOMPARE(table->fieldByName(u"Nachname"_s).displayText(), current);
-        QVERIFY(!w->state().gSortierung.GoFirst);
-    }
-
     void birthdayEntry_data()
     {
         QTest::addColumn<QString>("typed");
