@@ -5,6 +5,8 @@
 #include "engine/LikePattern.h"
 #include "engine/SqlLexer.h"
 
+#include <QVarLengthArray>
+
 using namespace Qt::StringLiterals;
 
 namespace engine {
@@ -91,9 +93,17 @@ public:
     }
     Value value(RowAccess &row) const override
     {
+        // The parts first, so that the result is allocated once.
+        QVarLengthArray<QString, 8> parts;
+        qsizetype size = 0;
+        for (const ExprNode &arg : m_args) {
+            parts.append(ValueConversion::text(arg->value(row)));
+            size += parts.back().size();
+        }
         QString result;
-        for (const ExprNode &arg : m_args)
-            result += ValueConversion::text(arg->value(row));
+        result.reserve(size);
+        for (const QString &part : parts)
+            result += part;
         return result;
     }
     void collectFields(std::vector<int> &fields) const override
@@ -172,7 +182,15 @@ public:
     LikeNode(ExprNode arg, QString pattern) : m_arg(std::move(arg)), m_pattern(std::move(pattern)) {}
     Truth test(RowAccess &row) const override
     {
-        const Value v = m_arg->value(row);
+        // A column held by the row is looked at in place (a search tests many patterns on it).
+        if (const int field = m_arg->columnField(); field >= 0) {
+            if (const Value *held = row.held(field))
+                return testValue(*held);
+        }
+        return testValue(m_arg->value(row));
+    }
+    Truth testValue(const Value &v) const
+    {
         if (isBlank(v))
             return Truth::Unknown;
         if (const auto *s = std::get_if<QString>(&v))
@@ -182,8 +200,12 @@ public:
     void collectFields(std::vector<int> &fields) const override { m_arg->collectFields(fields); }
     std::optional<CandidatePlan> candidatePlan() const override
     {
-        if (m_arg->columnField() < 0 || m_arg->kind() != ValueKind::Text ||
-            m_pattern.literalPrefix().isEmpty())
+        if (m_arg->columnField() < 0 || m_arg->kind() != ValueKind::Text)
+            return std::nullopt;
+        // Birthday texts "dd.mm.yyyy": the day-and-month view needs no sorting.
+        if (DayMonthView::keyOf(m_pattern.pattern()))
+            return CandidatePlan(m_arg->columnField(), CandidatePlan::Match::DayMonth, m_pattern.pattern());
+        if (m_pattern.literalPrefix().isEmpty())
             return std::nullopt;
         return CandidatePlan(m_arg->columnField(), CandidatePlan::Match::Exact, m_pattern.literalPrefix());
     }

@@ -14,6 +14,12 @@ namespace engine {
 class RowAccess {
 public:
     [[nodiscard]] virtual Value value(int field) = 0;
+    // The value held where the access keeps it, without a copy; nullptr when it is not held.
+    [[nodiscard]] virtual const Value *held(int field)
+    {
+        (void)field;
+        return nullptr;
+    }
 
 protected:
     ~RowAccess() = default;

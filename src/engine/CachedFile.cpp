@@ -1,6 +1,7 @@
 #include "engine/CachedFile.h"
 
 #include "engine/Error.h"
+#include "engine/LargeBuffer.h"
 
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@ void CachedFile::load()
     if (size < 0 || size > qint64(std::numeric_limits<qsizetype>::max() / 2))
         throw Error(Error::Category::Corrupt, QStringLiteral("%1: file too large").arg(path()));
     QByteArray image(qsizetype(size), Qt::Uninitialized);
+    adviseLargeBuffer(image.data(), image.size());
     const qint64 n = m_file->read(0, image.data(), size);
     image.truncate(qsizetype(n)); // the file may have shrunk meanwhile; what was read is kept
     m_image = std::move(image);

@@ -48,6 +48,13 @@ CandidatePlan CandidatePlan::onField(int field) const
 
 void CandidatePlan::collect(TableSnapshot &snapshot, std::vector<Row> &rows) const
 {
+    if (m_match == Match::DayMonth) {
+        const DayMonthView &view = snapshot.dayMonthView(m_field);
+        for (const QString &pattern : m_prefixes)
+            view.appendRows(*DayMonthView::keyOf(pattern), rows);
+        view.appendOtherRows(rows);
+        return;
+    }
     for (const QString &prefix : m_prefixes) {
         if (m_match == Match::Exact)
             snapshot.appendRowsWithPrefix(m_field, prefix, rows);
@@ -68,8 +75,20 @@ std::vector<Row> CandidatePlan::rows(TableSnapshot &snapshot) const
 {
     std::vector<Row> result;
     collect(snapshot, result);
-    std::sort(result.begin(), result.end());
-    result.erase(std::unique(result.begin(), result.end()), result.end());
+    if (result.size() * 32 < snapshot.size()) {
+        std::sort(result.begin(), result.end());
+        result.erase(std::unique(result.begin(), result.end()), result.end());
+        return result;
+    }
+    // Many rows: marking them costs less than sorting them.
+    std::vector<bool> marks(snapshot.size());
+    for (const Row row : result)
+        marks[row] = true;
+    result.clear();
+    for (Row row = 0; row < snapshot.size(); ++row) {
+        if (marks[row])
+            result.push_back(row);
+    }
     return result;
 }
 

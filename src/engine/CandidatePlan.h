@@ -6,17 +6,21 @@
 
 namespace engine {
 
-// A cheap superset of the rows a condition can match, found by binary search in a sorted view
-// of one text column instead of testing every row: the rows whose text begins with one of a
-// few prefixes. The condition is still tested on each candidate, unless the plan says that
-// its rows are exactly the condition's (complete()).
-//  - Exact: the text begins with the prefix, letter case included (LIKE "abc%").
+// A cheap superset of the rows a condition can match, found in a view of one text column
+// instead of testing every row: the rows whose text begins with one of a few prefixes. The
+// condition is still tested on each candidate, unless the plan says that its rows are exactly
+// the condition's (complete()).
+//  - Exact: the text begins with the prefix, letter case included (LIKE "abc%"), found by
+//    binary search in a view sorted by text.
 //  - Folded: the text begins with the prefix when letter case is ignored (filter 'abc*'), as
 //    Collation::upper folds it.
+//  - DayMonth: the prefixes are LIKE patterns "dd.mm.…" or "__.mm.…" (DayMonthView::keyOf);
+//    the candidates are the rows of those days and months in a DayMonthView, plus the rows whose
+//    text has no day and month.
 // Blank values (and empty texts) are never candidates.
 class CandidatePlan {
 public:
-    enum class Match { Exact, Folded };
+    enum class Match { Exact, Folded, DayMonth };
 
     // complete: the rows found are exactly the rows the condition matches.
     CandidatePlan(int field, Match match, QString prefix, bool complete = false);

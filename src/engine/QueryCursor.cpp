@@ -18,7 +18,26 @@ std::vector<Row> QueryCursor::orderedRows(const std::shared_ptr<TableSnapshot> &
 
 Value QueryCursor::rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk)
 {
-    return m_plan.value(snapshot, row, field, bulk);
+    if (bulk || m_plan.isStar())
+        return m_plan.value(snapshot, row, field, bulk);
+    return rowValues(snapshot, row)[size_t(field)];
+}
+
+const Record &QueryCursor::rowValues(TableSnapshot &snapshot, Row row)
+{
+    // Read as the source has it now: another process's change makes the row read again.
+    RowSource &source = table().source();
+    source.refresh();
+    if (m_read.valid && m_read.snapshot == snapshot.serial() && m_read.row == row &&
+        m_read.changeCount == source.changeCount())
+        return m_read.values;
+    m_read.valid = false; // stays so if reading fails
+    m_plan.rowValues(snapshot, row, m_read.tableValues, m_read.values);
+    m_read.snapshot = snapshot.serial();
+    m_read.row = row;
+    m_read.changeCount = source.changeCount();
+    m_read.valid = true;
+    return m_read.values;
 }
 
 } // namespace engine

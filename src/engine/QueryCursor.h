@@ -23,8 +23,20 @@ protected:
     Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) override;
 
 private:
+    // The values of the row last read, so that reading its fields one by one builds it once.
+    struct ReadRow {
+        quint64 snapshot = 0; // its serial()
+        Row row = 0;
+        quint64 changeCount = 0;
+        bool valid = false;
+        Record values;
+        Record tableValues; // the table fields the values were computed from
+    };
+    [[nodiscard]] const Record &rowValues(TableSnapshot &snapshot, Row row);
+
     QString m_statement;
     SelectPlan m_plan;
+    ReadRow m_read;
 };
 
 } // namespace engine

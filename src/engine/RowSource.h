@@ -49,6 +49,15 @@ public:
         }
         return values;
     }
+    // Some fields of one record into out (resized to fieldIndexes.size()), in the order asked;
+    // Error(NotFound) when the record is gone. A source may look for another process's change
+    // once for the whole call.
+    virtual void values(RecordId id, const std::vector<int> &fieldIndexes, Record &out)
+    {
+        out.resize(fieldIndexes.size());
+        for (size_t i = 0; i < fieldIndexes.size(); ++i)
+            out[i] = value(id, fieldIndexes[i]);
+    }
     // All fields of one record; Error(NotFound) when the record is gone.
     [[nodiscard]] virtual Record read(RecordId id) = 0;
 

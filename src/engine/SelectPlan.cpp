@@ -4,6 +4,9 @@
 #include "engine/SortOrder.h"
 #include "engine/SqlLexer.h"
 
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 namespace engine {
@@ -20,11 +23,23 @@ public:
     {
         return m_bulk ? m_snapshot.column(field)[m_row] : m_snapshot.value(m_row, field);
     }
+    const Value *held(int field) override { return m_bulk ? &m_snapshot.column(field)[m_row] : nullptr; }
 
 private:
     TableSnapshot &m_snapshot;
     bool m_bulk;
     Row m_row = 0;
+};
+
+// Values of a row read beforehand: field f is values[slotOf[f]].
+class ReadRow : public RowAccess {
+public:
+    ReadRow(const Record &values, const std::vector<int> &slotOf) : m_values(values), m_slotOf(slotOf) {}
+    Value value(int field) override { return m_values[size_t(m_slotOf[size_t(field)])]; }
+
+private:
+    const Record &m_values;
+    const std::vector<int> &m_slotOf;
 };
 
 } // namespace
@@ -44,6 +59,13 @@ SelectPlan::SelectPlan(const sql::Select &select, const std::vector<FieldDef> &t
             m_fields.push_back(field);
         }
     }
+    for (const auto &item : m_items)
+        item->collectFields(m_readFields);
+    std::sort(m_readFields.begin(), m_readFields.end());
+    m_readFields.erase(std::unique(m_readFields.begin(), m_readFields.end()), m_readFields.end());
+    m_readSlot.assign(tableFields.size(), -1);
+    for (size_t i = 0; i < m_readFields.size(); ++i)
+        m_readSlot[size_t(m_readFields[i])] = int(i);
     if (select.where) {
         m_where = BoundExpression::bindCondition(*select.where, tableFields, source);
         m_wherePlan = m_where->candidatePlan();
@@ -113,6 +135,21 @@ int SelectPlan::tableField(int field) const
     if (m_star)
         return field;
     return m_items[size_t(field)]->columnField();
+}
+
+void SelectPlan::rowValues(TableSnapshot &snapshot, Row row, Record &read, Record &result) const
+{
+    if (m_star) {
+        std::vector<int> all(m_fields.size());
+        std::iota(all.begin(), all.end(), 0);
+        snapshot.values(row, all, result);
+        return;
+    }
+    snapshot.values(row, m_readFields, read);
+    ReadRow access(read, m_readSlot);
+    result.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        result[i] = m_items[i]->value(access);
 }
 
 Value SelectPlan::value(TableSnapshot &snapshot, Row row, int field, bool bulk) const

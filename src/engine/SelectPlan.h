@@ -21,6 +21,9 @@ public:
     [[nodiscard]] std::vector<Row> run(TableSnapshot &snapshot) const;
     // Value of result field for one row; bulk reads whole columns into the snapshot's cache.
     [[nodiscard]] Value value(TableSnapshot &snapshot, Row row, int field, bool bulk = false) const;
+    // Values of every result field for one row into result (resized to fit); each table field
+    // they need is read once, into read (scratch space kept by the caller).
+    void rowValues(TableSnapshot &snapshot, Row row, Record &read, Record &result) const;
     // The table field a result field shows unchanged, or -1 for a computed one.
     [[nodiscard]] int tableField(int field) const;
 
@@ -39,6 +42,8 @@ private:
     std::unique_ptr<BoundExpression> m_where;
     std::optional<CandidatePlan> m_wherePlan;
     std::vector<OrderKey> m_order;
+    std::vector<int> m_readFields; // the table fields the result fields read, ascending
+    std::vector<int> m_readSlot;   // by table field: its place in m_readFields, or -1
 };
 
 } // namespace engine

@@ -86,6 +86,11 @@ Value Table::value(RecordId id, int fieldIndex)
     return m_store->value(id, fieldIndex);
 }
 
+void Table::values(RecordId id, const std::vector<int> &fieldIndexes, Record &out)
+{
+    m_store->values(id, fieldIndexes, out);
+}
+
 std::vector<Value> Table::column(const std::vector<RecordId> &ids, int fieldIndex)
 {
     return m_store->column(ids, fieldIndex);

@@ -76,6 +76,9 @@ public:
     // One field of many records with a single change check (a scan); an id that does not exist
     // (any more) reads as blank. Error(NotFound) for a bad field index.
     [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
+    // Some fields of one record into out (resized to fit) after one change check, as value()
+    // reads each; Error(NotFound) when the record is gone or a field does not exist.
+    void values(RecordId id, const std::vector<int> &fieldIndexes, Record &out);
 
     // Writes are durable when the call returns and atomic per record (journal).
     // insert: Autoinc fields are assigned (the given value is ignored); returns the new id.

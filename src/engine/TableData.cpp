@@ -4,6 +4,7 @@
 #include "engine/Error.h"
 #include "engine/FieldCodec.h"
 #include "engine/FileSystem.h"
+#include "engine/LargeBuffer.h"
 
 #include <atomic>
 #include <cstring>
@@ -50,6 +51,7 @@ TableData TableData::load(File &file, RecordId &nextId)
                             .arg(name)
                             .arg(size - h.headerSize() - declared);
     d.m_blocks = QByteArray(declared, Qt::Uninitialized);
+    adviseLargeBuffer(d.m_blocks.data(), d.m_blocks.size());
     const qint64 present = qMax<qint64>(dataBytes, 0);
     if (present > 0 && file.read(h.headerSize(), d.m_blocks.data(), present) != present)
         corrupt(name, QStringLiteral("file changed while it was read"));

@@ -23,6 +23,10 @@ public:
     {
         return m_table->column(ids, fieldIndex);
     }
+    void values(RecordId id, const std::vector<int> &fieldIndexes, Record &out) override
+    {
+        m_table->values(id, fieldIndexes, out);
+    }
     [[nodiscard]] Record read(RecordId id) override { return m_table->read(id); }
     RecordId insert(const Record &record) override { return m_table->insert(record); }
     void update(RecordId id, const Record &record) override { m_table->update(id, record); }

@@ -4,11 +4,22 @@
 #include "engine/Error.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
+namespace {
+
+quint64 nextSerial()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
 TableSnapshot::TableSnapshot(RowSource &source, quint64 changeCount)
-    : m_source(&source), m_changeCount(changeCount), m_ids(source.recordIds()),
+    : m_source(&source), m_changeCount(changeCount), m_serial(nextSerial()), m_ids(source.recordIds()),
       m_columns(source.fields().size())
 {
 }
@@ -40,6 +51,37 @@ Value TableSnapshot::value(Row row, int field)
             throw;
         return {}; // removed by another process, or a field the layout does not have (any more)
     }
+}
+
+void TableSnapshot::values(Row row, const std::vector<int> &fields, Record &out)
+{
+    out.resize(fields.size());
+    m_missing.clear();
+    m_missingAt.clear();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int field = fields[i];
+        if (size_t(field) < m_columns.size() && m_columns[size_t(field)]) {
+            out[i] = (*m_columns[size_t(field)])[row];
+        } else if (isIdField(field)) {
+            out[i] = m_ids[row];
+        } else {
+            m_missing.push_back(field);
+            m_missingAt.push_back(i);
+        }
+    }
+    if (m_missing.empty())
+        return;
+    try {
+        m_source->values(m_ids[row], m_missing, m_read);
+    } catch (const Error &e) {
+        if (e.category() != Error::Category::NotFound)
+            throw;
+        m_read.clear(); // the record or a field is gone: each field as value() reads it
+        for (const int field : m_missing)
+            m_read.push_back(value(row, field));
+    }
+    for (size_t k = 0; k < m_missingAt.size(); ++k)
+        out[m_missingAt[k]] = std::move(m_read[k]);
 }
 
 const TableSnapshot::TextView &TableSnapshot::exactView(int field)
@@ -79,6 +121,14 @@ const TableSnapshot::TextView &TableSnapshot::foldedView(int field)
         view.rows.push_back(row);
     }
     return m_foldedViews.emplace(field, std::move(view)).first->second;
+}
+
+const DayMonthView &TableSnapshot::dayMonthView(int field)
+{
+    auto it = m_dayMonthViews.find(field);
+    if (it == m_dayMonthViews.end())
+        it = m_dayMonthViews.emplace(field, DayMonthView(column(field))).first;
+    return it->second;
 }
 
 namespace {

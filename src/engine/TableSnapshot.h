@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DayMonthView.h"
 #include "engine/RowSource.h"
 
 #include <optional>
@@ -8,8 +9,7 @@
 
 namespace engine {
 
-// Position of a record in a TableSnapshot's table order.
-using Row = quint32;
+// Row (DayMonthView.h): position of a record in a TableSnapshot's table order.
 
 // The records of a table at one change count: their ids in table order, and on demand the
 // values of whole columns, read once and kept (so that WHERE, ORDER BY, filters and sort
@@ -20,6 +20,8 @@ public:
     TableSnapshot(RowSource &source, quint64 changeCount);
 
     [[nodiscard]] quint64 changeCount() const { return m_changeCount; }
+    // Tells snapshots apart: unique in the process, never 0.
+    [[nodiscard]] quint64 serial() const { return m_serial; }
     [[nodiscard]] Row size() const { return Row(m_ids.size()); }
     [[nodiscard]] const std::vector<RecordId> &ids() const { return m_ids; }
     [[nodiscard]] RecordId id(Row row) const { return m_ids[row]; }
@@ -29,6 +31,9 @@ public:
     [[nodiscard]] const std::vector<Value> &column(int field);
     // One value: from the column when it is read already, else from the source.
     [[nodiscard]] Value value(Row row, int field);
+    // Values of some fields of one row into out (resized to fit), in the order asked: from the
+    // columns read already, the rest from the source in one call.
+    void values(Row row, const std::vector<int> &fields, Record &out);
     // Row of a record id; nullopt when the record is not in the snapshot.
     [[nodiscard]] std::optional<Row> rowOf(RecordId id);
 
@@ -38,6 +43,9 @@ public:
     // Appends the rows whose field holds a text that, folded by Collation::upper, begins with
     // foldedPrefix (folded already), found in a view sorted by the folded texts, built on first use.
     void appendRowsWithFoldedPrefix(int field, const QString &foldedPrefix, std::vector<Row> &rows);
+
+    // The field's rows by the day and month their text begins with, built on first use.
+    [[nodiscard]] const DayMonthView &dayMonthView(int field);
 
 private:
     struct TextView {
@@ -52,11 +60,17 @@ private:
     RowSource *m_source;
     int m_idField = -1;
     quint64 m_changeCount;
+    quint64 m_serial;
     std::vector<RecordId> m_ids;
     std::vector<std::optional<std::vector<Value>>> m_columns;
     std::unordered_map<RecordId, Row> m_rowOfId;
     std::unordered_map<int, TextView> m_exactViews;
     std::unordered_map<int, TextView> m_foldedViews;
+    std::unordered_map<int, DayMonthView> m_dayMonthViews;
+    // Kept between calls of values() so that reading a row allocates only its values.
+    std::vector<int> m_missing;
+    std::vector<size_t> m_missingAt;
+    Record m_read;
 };
 
 } // namespace engine

@@ -463,6 +463,24 @@ Value TableStore::value(RecordId id, int fieldIndex)
     return decode(at, fieldIndex);
 }
 
+void TableStore::values(RecordId id, const std::vector<int> &fieldIndexes, Record &out)
+{
+    refresh();
+    bool blob = false;
+    for (const int field : fieldIndexes) {
+        checkFieldIndex(field);
+        blob = blob || FieldCodec::isBlob(fields()[size_t(field)].type);
+    }
+    auto at = locate(id);
+    if (blob && needsMemoImage(at)) {
+        loadMemoImage();
+        at = locate(id);
+    }
+    out.resize(fieldIndexes.size());
+    for (size_t i = 0; i < fieldIndexes.size(); ++i)
+        out[i] = decode(at, fieldIndexes[i]);
+}
+
 // ---- writing -------------------------------------------------------------------------------
 
 TableStore::Prepared TableStore::prepare(const Record &record) const

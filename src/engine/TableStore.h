@@ -54,6 +54,8 @@ public:
     [[nodiscard]] std::vector<RecordId> recordIds();
     [[nodiscard]] Record read(RecordId id);
     [[nodiscard]] Value value(RecordId id, int fieldIndex);
+    // Some fields of one record into out after one change check.
+    void values(RecordId id, const std::vector<int> &fieldIndexes, Record &out);
     // One field of many records after one change check; ids that do not exist read as blank.
     [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
     std::vector<RecordId> insert(const std::vector<Record> &records);
