@@ -642,7 +642,8 @@ void TTMFRIX::SelectHelpFile()
 
 void TTMFRIX::ShowHelpTopic(int number)
 {
-    m_help.ShowHelpTopic(number);
+    // One way to a topic for the window, its dialogs and their F1 key.
+    m_services.showHelpTopic(number);
 }
 
 void TTMFRIX::CloseHelp()
