@@ -1,0 +1,365 @@
+#include "exchange/VCardReader.h"
+
+#include "exchange/BirthdayText.h"
+#include "exchange/CountryCodes.h"
+#include "exchange/TextDecoding.h"
+
+#include <QByteArrayList>
+#include <QStringDecoder>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace exchange {
+
+namespace {
+
+// The physical lines of bytes, split at CR LF, LF or CR.
+QByteArrayList physicalLines(const QByteArray &bytes)
+{
+    QByteArrayList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines << bytes.mid(start, i - start);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines << bytes.mid(start);
+    return lines;
+}
+
+// Index of the first `wanted` outside double quotes, from `from`; -1 when none.
+qsizetype findUnquoted(const QByteArray &text, char wanted, qsizetype from = 0)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == wanted && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+bool isQuotedPrintableHead(const QByteArray &logical)
+{
+    const qsizetype colon = findUnquoted(logical, ':');
+    return colon > 0 && logical.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+}
+
+QByteArrayList logicalLines(const QByteArray &bytes)
+{
+    QByteArrayList result;
+    for (const QByteArray &line : physicalLines(bytes)) {
+        const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+        if (!result.isEmpty() && continuation) {
+            if (isQuotedPrintableHead(result.last()) && result.last().endsWith('='))
+                result.last().chop(1);
+            result.last() += line.mid(1);
+        } else if (!result.isEmpty() && isQuotedPrintableHead(result.last()) && result.last().endsWith('=')) {
+            result.last().chop(1); // soft line break of quoted-printable
+            result.last() += line;
+        } else if (!line.trimmed().isEmpty()) {
+            result << line;
+        }
+    }
+    return result;
+}
+
+VCardLine parseLine(const QByteArray &logical)
+{
+    VCardLine line;
+    const qsizetype colon = findUnquoted(logical, ':');
+    const QByteArray head = colon < 0 ? logical : logical.left(colon);
+    line.value = colon < 0 ? QByteArray() : logical.mid(colon + 1);
+    qsizetype start = 0;
+    bool first = true;
+    while (start <= head.size()) {
+        qsizetype end = findUnquoted(head, ';', start);
+        if (end < 0)
+            end = head.size();
+        const QByteArray part = head.mid(start, end - start).trimmed();
+        if (first) {
+            const qsizetype dot = part.lastIndexOf('.');
+            line.name = (dot < 0 ? part : part.mid(dot + 1)).toUpper();
+            first = false;
+        } else if (!part.isEmpty()) {
+            const qsizetype eq = part.indexOf('=');
+            if (eq < 0)
+                line.params.emplace_back(QByteArray(), part);
+            else
+                line.params.emplace_back(part.left(eq).toUpper(), part.mid(eq + 1));
+        }
+        start = end + 1;
+    }
+    return line;
+}
+
+QByteArray unquoted(QByteArray value)
+{
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray &in)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '=' && i + 2 < in.size()) {
+            bool ok = false;
+            const int byte = in.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                out += char(byte);
+                i += 2;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+bool isQuotedPrintable(const VCardLine &line)
+{
+    for (const auto &[name, value] : line.params)
+        if ((name.isEmpty() || name == "ENCODING") && value.toUpper() == "QUOTED-PRINTABLE")
+            return true;
+    return false;
+}
+
+// The line's value as text: quoted-printable decoded, in its CHARSET or the file's encoding.
+QString textOf(const VCardLine &line, bool fileIsUtf8)
+{
+    const QByteArray bytes = isQuotedPrintable(line) ? decodeQuotedPrintable(line.value) : line.value;
+    QString charset = QString::fromLatin1(unquoted(line.param("CHARSET")));
+    if (charset.isEmpty())
+        charset = fileIsUtf8 ? u"UTF-8"_s : u"windows-1252"_s;
+    return decodeCharset(bytes, charset);
+}
+
+QString unescape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == u'n' || next == u'N')
+            out += u'\n';
+        else if (next == u',' || next == u';' || next == u':' || next == u'\\')
+            out += next;
+        else
+            out.append(c).append(next);
+    }
+    return out;
+}
+
+// Splits at every `separator` that no backslash escapes; the parts stay escaped.
+QStringList splitEscaped(const QString &text, QChar separator)
+{
+    QStringList parts{QString()};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size()) {
+            parts.last() += text[i];
+            parts.last() += text[++i];
+        } else if (text[i] == separator) {
+            parts << QString();
+        } else {
+            parts.last() += text[i];
+        }
+    }
+    return parts;
+}
+
+// Component i of a structured value, its list values joined with blanks.
+QString component(const QStringList &parts, qsizetype i)
+{
+    if (i >= parts.size())
+        return {};
+    QStringList values;
+    for (const QString &v : splitEscaped(parts[i], u','))
+        if (const QString t = unescape(v).trimmed(); !t.isEmpty())
+            values << t;
+    return values.join(u' ');
+}
+
+QString withCrLf(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return text.replace(u"\n"_s, u"\r\n"_s);
+}
+
+// The TEL, ADR or EMAIL seen so far with the best rank (lower is better).
+struct Candidate {
+    int rank = 1000;
+    QString value;
+    void offer(int r, const QString &v)
+    {
+        if (r < rank && !v.isEmpty())
+            rank = r, value = v;
+    }
+};
+
+struct CardCollector {
+    bool fileIsUtf8 = true;
+    QStringList n;
+    QString fn, org;
+    Candidate phone, mobile, fax, email;
+    int adrRank = 1000;
+    QStringList adr;
+    ImportAddress address;
+
+    void take(const VCardLine &line);
+    ImportAddress finish();
+};
+
+bool preferred(const QStringList &types, const VCardLine &line)
+{
+    return types.contains(u"pref"_s) || !line.param("PREF").isEmpty();
+}
+
+QString phoneNumber(QString value)
+{
+    if (value.startsWith(u"tel:"_s, Qt::CaseInsensitive))
+        value = value.mid(4);
+    return value.trimmed().replace(u'/', u'-');
+}
+
+void CardCollector::take(const VCardLine &line)
+{
+    const QString text = textOf(line, fileIsUtf8);
+    const QStringList types = line.types();
+    const int pref = preferred(types, line) ? 0 : 1;
+    if (line.name == "N") {
+        n = splitEscaped(text, u';');
+    } else if (line.name == "FN") {
+        fn = unescape(text).simplified();
+    } else if (line.name == "ORG") {
+        org = component(splitEscaped(text, u';'), 0);
+    } else if (line.name == "ADR") {
+        const int rank = types.contains(u"home"_s) ? 0 : types.contains(u"work"_s) ? 4 : 2;
+        if (rank + pref < adrRank) {
+            adrRank = rank + pref;
+            adr = splitEscaped(text, u';');
+        }
+    } else if (line.name == "TEL") {
+        const QString number = phoneNumber(unescape(text));
+        if (types.contains(u"cell"_s) || types.contains(u"mobile"_s))
+            mobile.offer(pref, number);
+        else if (types.contains(u"fax"_s))
+            fax.offer((types.contains(u"work"_s) ? 2 : 0) + pref, number);
+        else if (!types.contains(u"pager"_s))
+            phone.offer((types.contains(u"home"_s) ? 0 : types.contains(u"work"_s) ? 4 : 2) + pref, number);
+    } else if (line.name == "EMAIL") {
+        email.offer(pref, unescape(text).trimmed());
+    } else if (line.name == "BDAY") {
+        address.birthdayText = unescape(text).trimmed();
+        address.birthday = readBirthday(address.birthdayText);
+    } else if (line.name == "NOTE") {
+        address[AddressField::Bemerk] = withCrLf(unescape(text));
+    }
+}
+
+ImportAddress CardCollector::finish()
+{
+    ImportAddress a = address;
+    a[AddressField::Nachname] = component(n, 0);
+    a[AddressField::Vorname] = component(n, 1);
+    a[AddressField::Vorname2] = component(n, 2);
+    if (a[AddressField::Nachname].isEmpty() && a[AddressField::Vorname].isEmpty()) {
+        QStringList words = fn.split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty())
+            a[AddressField::Nachname] = words.takeLast();
+        a[AddressField::Vorname] = words.join(u' ');
+        if (a[AddressField::Nachname].isEmpty())
+            a[AddressField::Nachname] = org;
+    }
+    a[AddressField::Strasse] = component(adr, 2).replace(u'\n', u", "_s);
+    a[AddressField::Ort] = component(adr, 3);
+    a[AddressField::PLZ] = component(adr, 5);
+    a[AddressField::Land] = countryCode(component(adr, 6));
+    a[AddressField::PTel] = phone.value;
+    a[AddressField::Mobil] = mobile.value;
+    a[AddressField::PFax] = fax.value;
+    a[AddressField::Email] = email.value;
+    return a;
+}
+
+} // namespace
+
+QByteArray VCardLine::param(const QByteArray &wanted) const
+{
+    for (const auto &[name, value] : params)
+        if (name == wanted)
+            return value;
+    return {};
+}
+
+QStringList VCardLine::types() const
+{
+    QStringList result;
+    for (const auto &[name, value] : params) {
+        if (!name.isEmpty() && name != "TYPE")
+            continue;
+        for (const QByteArray &word : unquoted(value).split(','))
+            if (!word.trimmed().isEmpty())
+                result << QString::fromLatin1(word.trimmed()).toLower();
+    }
+    return result;
+}
+
+bool VCardReader::looksLikeVCard(const QByteArray &bytes)
+{
+    const QByteArrayList lines = logicalLines(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    return !lines.isEmpty() && lines.first().trimmed().toUpper() == "BEGIN:VCARD";
+}
+
+std::vector<VCardLine> VCardReader::contentLines(const QByteArray &bytes)
+{
+    std::vector<VCardLine> lines;
+    for (const QByteArray &logical : logicalLines(bytes))
+        lines.push_back(parseLine(logical));
+    return lines;
+}
+
+std::vector<ImportAddress> VCardReader::read(const QByteArray &bytes)
+{
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(body);
+    std::vector<ImportAddress> addresses;
+    std::optional<CardCollector> card;
+    int depth = 0;
+    for (const VCardLine &line : contentLines(body)) {
+        const QByteArray value = line.value.trimmed().toUpper();
+        if (line.name == "BEGIN" && value == "VCARD") {
+            if (depth++ == 0) {
+                card.emplace();
+                card->fileIsUtf8 = !utf8.hasError();
+            }
+        } else if (line.name == "END" && value == "VCARD" && depth > 0) {
+            if (--depth == 0 && card) {
+                addresses.push_back(card->finish());
+                addresses.back().position = int(addresses.size());
+                card.reset();
+            }
+        } else if (card && depth == 1) {
+            card->take(line);
+        }
+    }
+    return addresses;
+}
+
+} // namespace exchange
