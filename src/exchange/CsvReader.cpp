@@ -21,8 +21,11 @@ QChar separatorOf(const QString &text, QChar quote)
             quoted = !quoted;
         else if (!quoted && (c == u'\n' || c == u'\r'))
             break;
-        else if (!quoted)
-            semicolons += c == u';', commas += c == u',', tabs += c == u'\t';
+        else if (!quoted) {
+            semicolons += c == u';';
+            commas += c == u',';
+            tabs += c == u'\t';
+        }
     }
     if (tabs >= semicolons && tabs >= commas && tabs > 0)
         return u'\t';
@@ -46,15 +49,17 @@ struct CsvSplitter {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             const bool lineBreak = c == u'\n' || c == u'\r';
-            if (lineBreak && (c == u'\n' || i + 1 == text.size() || text[i + 1] != u'\n'))
+            if (c == u'\r' || (c == u'\n' && (i == 0 || text[i - 1] != u'\r')))
                 ++line;
             if (quoted) {
-                if (c == quote && i + 1 < text.size() && text[i + 1] == quote)
-                    row.last() += c, ++i;
-                else if (c == quote)
-                    quoted = false;
-                else
+                if (c == quote && i + 1 < text.size() && text[i + 1] == quote) {
                     row.last() += c;
+                    ++i;
+                } else if (c == quote) {
+                    quoted = false;
+                } else {
+                    row.last() += c;
+                }
             } else if (c == quote && row.last().isEmpty()) {
                 quoted = true;
             } else if (c == separator) {

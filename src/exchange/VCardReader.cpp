@@ -135,14 +135,15 @@ bool isQuotedPrintable(const VCardLine &line)
     return false;
 }
 
-// The line's value as text: quoted-printable decoded, in its CHARSET or the file's encoding.
-QString textOf(const VCardLine &line, bool fileIsUtf8)
+// The line's value as text: quoted-printable decoded, in its CHARSET, else UTF-8 when the bytes
+// are valid UTF-8 and Windows-1252 when not.
+QString textOf(const VCardLine &line)
 {
     const QByteArray bytes = isQuotedPrintable(line) ? decodeQuotedPrintable(line.value) : line.value;
-    QString charset = QString::fromLatin1(unquoted(line.param("CHARSET")));
-    if (charset.isEmpty())
-        charset = fileIsUtf8 ? u"UTF-8"_s : u"windows-1252"_s;
-    return decodeCharset(bytes, charset);
+    const QString charset = QString::fromLatin1(unquoted(line.param("CHARSET")));
+    if (!charset.isEmpty())
+        return decodeCharset(bytes, charset);
+    return decodeContactFile(bytes).text;
 }
 
 QString unescape(const QString &text)
@@ -213,7 +214,6 @@ struct Candidate {
 };
 
 struct CardCollector {
-    bool fileIsUtf8 = true;
     QStringList n;
     QString fn, org;
     Candidate phone, mobile, fax, email;
@@ -239,7 +239,7 @@ QString phoneNumber(QString value)
 
 void CardCollector::take(const VCardLine &line)
 {
-    const QString text = textOf(line, fileIsUtf8);
+    const QString text = textOf(line);
     const QStringList types = line.types();
     const int pref = preferred(types, line) ? 0 : 1;
     if (line.name == "N") {
@@ -337,18 +337,14 @@ std::vector<VCardLine> VCardReader::contentLines(const QByteArray &bytes)
 std::vector<ImportAddress> VCardReader::read(const QByteArray &bytes)
 {
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(body);
     std::vector<ImportAddress> addresses;
     std::optional<CardCollector> card;
     int depth = 0;
     for (const VCardLine &line : contentLines(body)) {
         const QByteArray value = line.value.trimmed().toUpper();
         if (line.name == "BEGIN" && value == "VCARD") {
-            if (depth++ == 0) {
+            if (depth++ == 0)
                 card.emplace();
-                card->fileIsUtf8 = !utf8.hasError();
-            }
         } else if (line.name == "END" && value == "VCARD" && depth > 0) {
             if (--depth == 0 && card) {
                 addresses.push_back(card->finish());

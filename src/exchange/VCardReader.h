@@ -33,8 +33,8 @@ struct VCardLine {
 //  EMAIL (preferred, else the first) -> Email; BDAY -> birthday (readBirthday); NOTE -> Bemerk
 //  (line breaks as CR LF).
 // Lines are unfolded (CRLF, LF or CR followed by a blank or tab), quoted-printable soft line breaks
-// joined; escapes \, \; \: \\ \n \N are resolved. Text without a CHARSET is UTF-8 when the file is
-// valid UTF-8, else Windows-1252. Unknown properties are skipped. Never throws.
+// joined; escapes \, \; \: \\ \n \N are resolved. A value without CHARSET is UTF-8 when its bytes
+// are valid UTF-8, else Windows-1252. Unknown properties are skipped. Never throws.
 class VCardReader {
 public:
     // Whether bytes look like vCard (BEGIN:VCARD before any other content).
