@@ -14,8 +14,11 @@ DecodedText decodeContactFile(const QByteArray &bytes)
         QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
         return {utf16.decode(bytes), TextEncoding::Utf16};
     }
+    QString text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return {text, TextEncoding::Utf8}; // nothing was replaced: the bytes are valid UTF-8
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    text = utf8.decode(bytes);
     if (!utf8.hasError())
         return {text, TextEncoding::Utf8};
     return {decodeCharset(bytes, u"windows-1252"_s), TextEncoding::Windows1252};

@@ -5,6 +5,7 @@
 #include "exchange/TextDecoding.h"
 
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QStringDecoder>
 
 #include <optional>
@@ -14,25 +15,6 @@ using namespace Qt::StringLiterals;
 namespace exchange {
 
 namespace {
-
-// The physical lines of bytes, split at CR LF, LF or CR.
-QByteArrayList physicalLines(const QByteArray &bytes)
-{
-    QByteArrayList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << bytes.mid(start, i - start);
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines << bytes.mid(start);
-    return lines;
-}
 
 // Index of the first `wanted` outside double quotes, from `from`; -1 when none.
 qsizetype findUnquoted(const QByteArray &text, char wanted, qsizetype from = 0)
@@ -53,20 +35,35 @@ bool isQuotedPrintableHead(const QByteArray &logical)
     return colon > 0 && logical.left(colon).toUpper().contains("QUOTED-PRINTABLE");
 }
 
+// Whether the logical line so far ends in a soft line break of quoted-printable.
+bool softLineBreak(const QByteArray &logical)
+{
+    return logical.endsWith('=') && isQuotedPrintableHead(logical);
+}
+
+// The content lines of bytes: physical lines (ended by CR LF, LF or CR) joined where a line begins
+// with a blank or tab (folding) or the line before ends in a soft line break of quoted-printable.
 QByteArrayList logicalLines(const QByteArray &bytes)
 {
     QByteArrayList result;
-    for (const QByteArray &line : physicalLines(bytes)) {
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line(bytes.constData() + i, end - i);
+        i = end + (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
         const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
         if (!result.isEmpty() && continuation) {
-            if (isQuotedPrintableHead(result.last()) && result.last().endsWith('='))
+            if (softLineBreak(result.last()))
                 result.last().chop(1);
-            result.last() += line.mid(1);
-        } else if (!result.isEmpty() && isQuotedPrintableHead(result.last()) && result.last().endsWith('=')) {
-            result.last().chop(1); // soft line break of quoted-printable
-            result.last() += line;
+            result.last().append(line.sliced(1));
+        } else if (!result.isEmpty() && softLineBreak(result.last())) {
+            result.last().chop(1);
+            result.last().append(line);
         } else if (!line.trimmed().isEmpty()) {
-            result << line;
+            result << line.toByteArray();
         }
     }
     return result;
@@ -148,22 +145,25 @@ QString textOf(const VCardLine &line)
 
 QString unescape(const QString &text)
 {
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(u'\\');
+    if (at < 0)
+        return text;
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\' || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = text[++i];
+    while (at >= 0 && at + 1 < text.size()) {
+        out.append(QStringView(text).sliced(from, at - from));
+        const QChar next = text[at + 1];
         if (next == u'n' || next == u'N')
             out += u'\n';
         else if (next == u',' || next == u';' || next == u':' || next == u'\\')
             out += next;
         else
-            out.append(c).append(next);
+            out.append(text[at]).append(next);
+        from = at + 2;
+        at = text.indexOf(u'\\', from);
     }
+    out.append(QStringView(text).sliced(from));
     return out;
 }
 
@@ -198,6 +198,8 @@ QString component(const QStringList &parts, qsizetype i)
 
 QString withCrLf(QString text)
 {
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
     text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
     return text.replace(u"\n"_s, u"\r\n"_s);
 }
@@ -340,12 +342,14 @@ std::vector<ImportAddress> VCardReader::read(const QByteArray &bytes)
     std::vector<ImportAddress> addresses;
     std::optional<CardCollector> card;
     int depth = 0;
-    for (const VCardLine &line : contentLines(body)) {
-        const QByteArray value = line.value.trimmed().toUpper();
-        if (line.name == "BEGIN" && value == "VCARD") {
+    for (const QByteArray &logical : logicalLines(body)) {
+        const VCardLine line = parseLine(logical);
+        const bool vcard =
+            (line.name == "BEGIN" || line.name == "END") && line.value.trimmed().toUpper() == "VCARD";
+        if (line.name == "BEGIN" && vcard) {
             if (depth++ == 0)
                 card.emplace();
-        } else if (line.name == "END" && value == "VCARD" && depth > 0) {
+        } else if (line.name == "END" && vcard && depth > 0) {
             if (--depth == 0 && card) {
                 addresses.push_back(card->finish());
                 addresses.back().position = int(addresses.size());
