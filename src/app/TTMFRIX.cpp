@@ -10,6 +10,7 @@
 #include "admin/DatabaseManager.h"
 #include "app/AppIcon.h"
 #include "app/DataPageCommands.h"
+#include "app/ExchangeCommands.h"
 #include "app/PageControl.h"
 #include "app/PrintExportCommands.h"
 #include "app/Settings.h"
@@ -83,9 +84,14 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
         connect(m_services.singleInstance, &platform::SingleInstance::messageReceived, this,
                 &TTMFRIX::activationMessage);
     FormCreate();
-    if (!m_startupCancelled)
+    if (!m_startupCancelled) {
         new PrintExportCommands(*this, *m_menu, m_state, *m_session, *m_addressData, m_services,
                                 [this] { PageControl1->setCurrentWidget(TABEingabe); });
+        auto *exchange = new ExchangeCommands(*this, *m_menu, m_state, *m_addressData, m_services,
+                                              [this] { PageControl1->setCurrentWidget(TABEingabe); });
+        connect(TABEingabe, &addresses::DataPage::addressesChanged, exchange,
+                &ExchangeCommands::updateCalendar);
+    }
     m_starting = false;
     // Answered before the window is first shown, so that a user's request keeps it from the
     // automatic hiding.

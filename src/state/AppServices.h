@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDialog;
 class TDBSetupF;
 class TKXExportF;
 class TKXPrintF;
@@ -53,4 +54,6 @@ struct AppServices {
     // Run the list printing and the export dialog until they are closed; empty: modally.
     std::function<void(TKXPrintF &dialog)> runPrintDialog;
     std::function<void(TKXExportF &dialog)> runExportDialog;
+    // Runs the dialogs of the address import (column mapping, preview) until closed; empty: modally.
+    std::function<void(QDialog &dialog)> runImportDialog;
 };

@@ -145,4 +145,6 @@ struct AppState {
     TListPos gListPos;
     TKXExport gExport;
     TDBSetup gDBSetup;
+    // The birthday calendar (.ics) kept up to date after every change of the addresses; empty: none.
+    QString gKalenderDatei;
 };
