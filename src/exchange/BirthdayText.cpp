@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace exchange {
@@ -44,6 +46,12 @@ QDate birthdayFromParts(const QString &year, const QString &month, const QString
     if (y == 0)
         return dateOf(kUnknownBirthYear, number(month.trimmed()), number(day.trimmed()));
     return y < 1 ? QDate() : dateOf(y, number(month.trimmed()), number(day.trimmed()));
+}
+
+bool isEmptyDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'0' || !c.isLetterOrNumber(); });
 }
 
 QDate readBirthday(const QString &text)

@@ -14,6 +14,10 @@ namespace exchange {
 // day the month does not have (31.02.1990, 29.02.1991).
 [[nodiscard]] QDate readBirthday(const QString &text);
 
+// Whether text stands for no birthday: empty, or only zeros and separators ("0/0/00" of some
+// spreadsheet exports, "00.00.0000").
+[[nodiscard]] bool isEmptyDate(const QString &text);
+
 // The date when year, month and day form one (the year empty or 0: kUnknownBirthYear).
 [[nodiscard]] QDate birthdayFromParts(const QString &year, const QString &month, const QString &day);
 

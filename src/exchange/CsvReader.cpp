@@ -212,7 +212,7 @@ ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &c
             setOnce(a, c.field, value);
             break;
         case CsvTarget::Birthday:
-            if (a.birthdayText.isEmpty())
+            if (a.birthdayText.isEmpty() && !isEmptyDate(value))
                 a.birthdayText = value.trimmed();
             break;
         case CsvTarget::BirthYear:
@@ -240,7 +240,7 @@ ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &c
             break;
         }
     }
-    if (a.birthdayText.isEmpty() && !(month.trimmed().isEmpty() && day.trimmed().isEmpty())) {
+    if (a.birthdayText.isEmpty() && !(isEmptyDate(month) && isEmptyDate(day))) {
         a.birthdayText = u"%1.%2.%3"_s.arg(day.trimmed(), month.trimmed(), year.trimmed());
         a.birthday = birthdayFromParts(year, month, day);
     } else {
@@ -258,11 +258,17 @@ ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &c
 
 CsvTable readCsv(const QByteArray &bytes)
 {
-    const DecodedText decoded = decodeContactFile(bytes);
+    DecodedText decoded = decodeContactFile(bytes);
     CsvTable table;
     table.encoding = decoded.encoding;
+    // A first line "sep=;" (written by spreadsheets) names the separator.
+    static const QRegularExpression hint(u"^sep=(.)\\r?\\n?"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch separatorHint = hint.match(decoded.text);
+    if (separatorHint.hasMatch())
+        decoded.text.remove(0, separatorHint.capturedLength());
     table.quote = decoded.text.startsWith(u'\'') ? u'\'' : u'"';
-    table.separator = separatorOf(decoded.text, table.quote);
+    table.separator =
+        separatorHint.hasMatch() ? separatorHint.captured(1).front() : separatorOf(decoded.text, table.quote);
     CsvSplitter splitter{decoded.text, table.separator, table.quote, {}, {}};
     splitter.run();
     if (splitter.rows.empty())

@@ -105,6 +105,10 @@ void TestCsvReader::readsRow_data()
     QTest::newRow("apostrophe delimiter with doubled apostrophe")
         << QByteArray("'Nachname','Vorname','Geburtstag'\r\n'O''Brien','Sean','17.03.1970'\r\n")
         << u"Nachname=O'Brien|Vorname=Sean|Geburtstag=17.03.1970"_s;
+    QTest::newRow("separator line, zero date for none")
+        << QByteArray(
+               "sep=,\r\nLast Name,First Name,Birthday,E-mail Address\r\nDoe,Jane,0/0/00,jd@example.com\r\n")
+        << u"Nachname=Doe|Vorname=Jane|Email=jd@example.com"_s;
     QTest::newRow("us date") << QByteArray("Last Name,First Name,Birthday\r\nDoe,Jane,2/13/1990\r\n")
                              << u"Nachname=Doe|Vorname=Jane|Geburtstag=13.02.1990"_s;
 }
