@@ -125,12 +125,17 @@ void DataPage::connectRules()
         emit statusUpdateNeeded();
         ShowBirthdayValidity();
         emit mailButtonUpdateNeeded();
+        emit addressesChanged();
     });
     connect(m_rules, &EditRules::queryPosted, this, [this] {
         emit statusUpdateNeeded();
         ShowBirthdayValidity();
+        emit addressesChanged();
     });
-    connect(m_rules, &EditRules::tableDeleted, this, &DataPage::statusUpdateNeeded);
+    connect(m_rules, &EditRules::tableDeleted, this, [this] {
+        emit statusUpdateNeeded();
+        emit addressesChanged();
+    });
     connect(&m_data, &AddressData::changedElsewhere, this, [this] {
         emit statusUpdateNeeded();
         emit mailButtonUpdateNeeded();

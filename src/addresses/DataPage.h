@@ -74,6 +74,8 @@ signals:
     void statusUpdateNeeded();
     // An arrow key was released in the address grid: the e-mail button must be refreshed.
     void mailButtonUpdateNeeded();
+    // An address was posted or deleted through the page's data sets.
+    void addressesChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -112,6 +112,10 @@ public:
 
     QMenu *mmiExtras1 = nullptr;
     QAction *miExport1 = nullptr;
+    QAction *miImport1 = nullptr;
+    QAction *miImportUndo = nullptr;
+    QAction *miVCardExport = nullptr;
+    QAction *miKalender = nullptr; // checkable: a calendar file is kept up to date
 
     QMenu *mmiOptionen = nullptr;
     QAction *miOberflaeche = nullptr;

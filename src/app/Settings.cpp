@@ -9,6 +9,9 @@ namespace {
 
 // Every stored value, in the order it is written. The same list drives reading and
 // writing: State is AppState for reading and const AppState for writing.
+// The birthday calendar file kept up to date (empty: none).
+const QString kCalendarFile = u"KalenderDatei"_s;
+
 template <typename State, typename Visitor> void visitSettings(State &s, Visitor &v)
 {
     v.placement(u"MainForm"_s);
@@ -130,12 +133,16 @@ void ReadSettings(AppState &state, const platform::SettingsKey &key)
     state.gExport.Format = 0;
     state.gExport.Selection = 0;
     state.gExport.Confirmed = false;
+    state.gKalenderDatei = key.text(kCalendarFile).value_or(QString());
 }
 
 void WriteSettings(const AppState &state, const QByteArray &placement, platform::SettingsKey &key)
 {
     Writer writer{key, placement};
     visitSettings(state, writer);
+    // An addition of our own beside the 42 values: stored once it was used.
+    if (!state.gKalenderDatei.isEmpty() || key.text(kCalendarFile))
+        key.setText(kCalendarFile, state.gKalenderDatei);
 }
 
 QStringList settingNames()

@@ -12,6 +12,7 @@
 #include "app/BirthdayReminder.h"
 #include "app/DataPageCommands.h"
 #include "app/OptionsCommands.h"
+#include "app/ExchangeCommands.h"
 #include "app/PageControl.h"
 #include "app/PrintExportCommands.h"
 #include "app/ReminderOptions.h"
@@ -96,6 +97,10 @@ TTMFRIX::TTMFRIX(const AppServices &services, QWidget *parent)
             new PrintExportCommands(*this, *m_menu, m_state, *m_session, *m_addressData, m_services,
                                     [this] { PageControl1->setCurrentWidget(TABEingabe); });
         printExport->setShowHelpTopic([this](int number) { ShowHelpTopic(number); });
+        auto *exchange = new ExchangeCommands(*this, *m_menu, m_state, *m_addressData, m_services,
+                                              [this] { PageControl1->setCurrentWidget(TABEingabe); });
+        connect(TABEingabe, &addresses::DataPage::addressesChanged, exchange,
+                &ExchangeCommands::updateCalendar);
     }
     m_starting = false;
     // Answered before the window is first shown, so that a user's request keeps it from the

@@ -145,6 +145,21 @@ std::vector<RecordId> Table::insertMany(const std::vector<Record> &records)
     return m_store->insert(records);
 }
 
+void Table::removeMany(const std::vector<RecordId> &ids)
+{
+    if (!ids.empty())
+        (void)m_store->apply({}, {}, ids);
+}
+
+std::vector<RecordId> Table::writeMany(const std::vector<Record> &inserts,
+                                       const std::vector<std::pair<RecordId, Record>> &updates,
+                                       const std::vector<RecordId> &removes)
+{
+    if (inserts.empty() && updates.empty() && removes.empty())
+        return {};
+    return m_store->apply(inserts, updates, removes);
+}
+
 void Table::flush()
 {
     // Every write is synced before it returns; nothing is buffered here.

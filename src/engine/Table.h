@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -106,6 +107,15 @@ public:
     // Inserts several records in one durable, atomic write (all or none); returns their ids in
     // order. Much faster than single inserts for bulk loading.
     std::vector<RecordId> insertMany(const std::vector<Record> &records);
+    // Removes several records in one durable, atomic write (all or none). Refused as a whole
+    // like remove() when one of them is locked elsewhere or gone. Nothing to remove: no write.
+    void removeMany(const std::vector<RecordId> &ids);
+    // Updates, removes and inserts (in this order) in one durable, atomic write (all or none);
+    // the refusals of update(), remove() and insert() apply to each part. Returns the ids of the
+    // inserted records in order. With nothing to write nothing is written.
+    std::vector<RecordId> writeMany(const std::vector<Record> &inserts,
+                                    const std::vector<std::pair<RecordId, Record>> &updates,
+                                    const std::vector<RecordId> &removes);
     // Appends columns; existing records get blank values. Error(Constraint) when a name exists
     // already (compared without letter case). Needs no other process to have the table open
     // (Error(Locked) otherwise).

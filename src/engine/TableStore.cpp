@@ -640,38 +640,7 @@ void TableStore::write(const std::function<void(Transaction &)> &change)
 
 std::vector<RecordId> TableStore::insert(const std::vector<Record> &records)
 {
-    refresh();
-    std::vector<Prepared> prepared;
-    prepared.reserve(records.size());
-    for (const Record &r : records)
-        prepared.push_back(prepare(r));
-    requireWritableKey();
-    std::vector<RecordId> ids;
-    write([&](Transaction &tx) {
-        TableData &d = *m_data;
-        DbHeader &h = d.header();
-        ids.clear();
-        for (Prepared &p : prepared) {
-            const qint64 next = qint64(qMax<qint64>(h.autoIncrement(), d.idIsKey() ? d.maxId() : 0)) + 1;
-            if (next > kMaxAutoInc)
-                throw Error(Error::Category::Constraint,
-                            QStringLiteral("%1: auto-increment values are used up").arg(m_dbPath));
-            bool hasAutoInc = false;
-            for (size_t i = 0; i < h.fields().size(); ++i) {
-                if (h.fields()[i].type == FieldType::AutoInc) {
-                    FieldCodec::encodeInt(p.bytes.data() + h.fieldOffsets()[i], 4, next);
-                    hasAutoInc = true;
-                }
-            }
-            if (hasAutoInc)
-                h.setAutoIncrement(quint32(next));
-            const RecordId id = d.idIsKey() ? next : m_nextSyntheticId++;
-            storeBlobs(tx, p, nullptr);
-            d.insert(p.bytes, id);
-            ids.push_back(id);
-        }
-    });
-    return ids;
+    return apply(records, {}, {});
 }
 
 void TableStore::update(RecordId id, const Record &record, const Record *expected)
@@ -682,38 +651,100 @@ void TableStore::update(RecordId id, const Record &record, const Record *expecte
     requireWritable();
     const RecordLockGuard lock(*m_recordLocks, id);
     write([&](Transaction &tx) {
-        TableData &d = *m_data;
-        const DbHeader &h = d.header();
         const TableData::Location at = locateForWrite(id);
         if (expected && !holds(at, *expected))
             throw recordChangedError();
-        const QByteArray old(d.record(at), h.recordSize());
-        for (size_t i = 0; i < h.fields().size(); ++i) {
-            if (h.fields()[i].type == FieldType::AutoInc)
-                std::memcpy(p.bytes.data() + h.fieldOffsets()[i], old.constData() + h.fieldOffsets()[i], 4);
-        }
-        storeBlobs(tx, p, old.constData());
-        releaseBlobs(tx, old.constData(), p.bytes.constData());
-        if (h.keyed() && std::memcmp(old.constData(), p.bytes.constData(), size_t(d.keyBytes())) != 0) {
-            d.remove(id);
-            d.insert(p.bytes, id);
-        } else {
-            d.replace(id, p.bytes);
-        }
+        replaceRecord(tx, id, p);
     });
 }
 
 void TableStore::remove(RecordId id)
 {
+    apply({}, {}, {id});
+}
+
+std::vector<RecordId> TableStore::apply(const std::vector<Record> &inserts,
+                                        const std::vector<std::pair<RecordId, Record>> &updates,
+                                        const std::vector<RecordId> &removes)
+{
     refresh();
+    std::vector<Prepared> added;
+    added.reserve(inserts.size());
+    for (const Record &r : inserts)
+        added.push_back(prepare(r));
+    std::vector<Prepared> changed;
+    changed.reserve(updates.size());
+    for (const auto &u : updates)
+        changed.push_back(prepare(u.second));
+    if (!inserts.empty() || !updates.empty())
+        requireWritableKey();
     requireWritable();
-    const RecordLockGuard lock(*m_recordLocks, id);
+    std::vector<std::unique_ptr<RecordLockGuard>> locks;
+    for (const auto &u : updates)
+        locks.push_back(std::make_unique<RecordLockGuard>(*m_recordLocks, u.first));
+    for (const RecordId id : removes)
+        locks.push_back(std::make_unique<RecordLockGuard>(*m_recordLocks, id));
+    std::vector<RecordId> ids;
     write([&](Transaction &tx) {
-        TableData &d = *m_data;
-        const QByteArray old(d.record(locateForWrite(id)), d.header().recordSize());
-        releaseBlobs(tx, old.constData(), nullptr);
-        d.remove(id);
+        ids.clear();
+        for (size_t i = 0; i < updates.size(); ++i)
+            replaceRecord(tx, updates[i].first, changed[i]);
+        for (const RecordId id : removes)
+            removeRecord(tx, id);
+        for (Prepared &p : added)
+            ids.push_back(insertRecord(tx, p));
     });
+    return ids;
+}
+
+RecordId TableStore::insertRecord(Transaction &tx, Prepared &p)
+{
+    TableData &d = *m_data;
+    DbHeader &h = d.header();
+    const qint64 next = qint64(qMax<qint64>(h.autoIncrement(), d.idIsKey() ? d.maxId() : 0)) + 1;
+    if (next > kMaxAutoInc)
+        throw Error(Error::Category::Constraint,
+                    QStringLiteral("%1: auto-increment values are used up").arg(m_dbPath));
+    bool hasAutoInc = false;
+    for (size_t i = 0; i < h.fields().size(); ++i) {
+        if (h.fields()[i].type == FieldType::AutoInc) {
+            FieldCodec::encodeInt(p.bytes.data() + h.fieldOffsets()[i], 4, next);
+            hasAutoInc = true;
+        }
+    }
+    if (hasAutoInc)
+        h.setAutoIncrement(quint32(next));
+    const RecordId id = d.idIsKey() ? next : m_nextSyntheticId++;
+    storeBlobs(tx, p, nullptr);
+    d.insert(p.bytes, id);
+    return id;
+}
+
+void TableStore::replaceRecord(Transaction &tx, RecordId id, Prepared &p)
+{
+    TableData &d = *m_data;
+    const DbHeader &h = d.header();
+    const QByteArray old(d.record(locateForWrite(id)), h.recordSize());
+    for (size_t i = 0; i < h.fields().size(); ++i) {
+        if (h.fields()[i].type == FieldType::AutoInc)
+            std::memcpy(p.bytes.data() + h.fieldOffsets()[i], old.constData() + h.fieldOffsets()[i], 4);
+    }
+    storeBlobs(tx, p, old.constData());
+    releaseBlobs(tx, old.constData(), p.bytes.constData());
+    if (h.keyed() && std::memcmp(old.constData(), p.bytes.constData(), size_t(d.keyBytes())) != 0) {
+        d.remove(id);
+        d.insert(p.bytes, id);
+    } else {
+        d.replace(id, p.bytes);
+    }
+}
+
+void TableStore::removeRecord(Transaction &tx, RecordId id)
+{
+    TableData &d = *m_data;
+    const QByteArray old(d.record(locateForWrite(id)), d.header().recordSize());
+    releaseBlobs(tx, old.constData(), nullptr);
+    d.remove(id);
 }
 
 void TableStore::addFields(const std::vector<FieldDef> &added)

@@ -64,6 +64,11 @@ public:
     // Error(Locked), one that is gone with Error(NotFound).
     void update(RecordId id, const Record &record, const Record *expected = nullptr);
     void remove(RecordId id);
+    // Updates, removes and inserts (in this order) in one durable, atomic write; every updated
+    // or removed record is locked meanwhile. Returns the ids of the inserted records in order.
+    std::vector<RecordId> apply(const std::vector<Record> &inserts,
+                                const std::vector<std::pair<RecordId, Record>> &updates,
+                                const std::vector<RecordId> &removes);
     // Record locks (see RecordLocks): lockRecord refuses with Error(Locked) while another
     // process holds the record and with Error(NotFound) when the record does not exist (any
     // more); it then holds nothing.
@@ -119,6 +124,10 @@ private:
     // The blob of a field as a view (see MemoFile::view), valid until the next write or scratch use.
     [[nodiscard]] QByteArrayView blobView(const char *record, int fieldIndex, QByteArray &scratch);
     void storeBlobs(Transaction &tx, Prepared &p, const char *old);
+    // The changes of one write on the records in memory (inside write()).
+    RecordId insertRecord(Transaction &tx, Prepared &p);
+    void replaceRecord(Transaction &tx, RecordId id, Prepared &p);
+    void removeRecord(Transaction &tx, RecordId id);
     void releaseBlobs(Transaction &tx, const char *record, const char *keep);
 
     FileSystem &m_fs;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDialog;
 class TDBSetupF;
 class TKXExportF;
 class TKXPrintF;
@@ -61,4 +62,6 @@ struct AppServices {
     platform::HelpViewer *helpViewer = nullptr;
     // Opens a numbered help topic, for the dialogs the main window opens.
     std::function<void(int topic)> showHelpTopic = [](int) {};
+    // Runs the dialogs of the address import (column mapping, preview) until closed; empty: modally.
+    std::function<void(QDialog &dialog)> runImportDialog;
 };

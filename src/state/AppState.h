@@ -156,4 +156,6 @@ struct AppState {
     TKXExport gExport;
     TDBSetup gDBSetup;
     TReminder gReminder;
+    // The birthday calendar (.ics) kept up to date after every change of the addresses; empty: none.
+    QString gKalenderDatei;
 };

@@ -9,6 +9,7 @@
 #include "report/ReportLayout.h"
 #include "report/ReportRenderer.h"
 #include "tools/DbCommands.h"
+#include "tools/ExchangeCommands.h"
 
 #include <QDate>
 #include <QDir>
@@ -74,6 +75,10 @@ int runExport(const QStringList &args, CommandIo &io)
 {
     QStringList rest = args;
     const bool excel = takeFlag(rest, u"excel"_s);
+    if (takeFlag(rest, u"vcard"_s)) {
+        const CommandArgs parsed = parseArgs(rest, {}, 2);
+        return runVCardExport(existingFolder(parsed.positional[0]), parsed.positional[1], io);
+    }
     const CommandArgs parsed = parseArgs(rest, {u"separator"_s, u"delimiter"_s, u"filter"_s}, 2);
     const QString folder = existingFolder(parsed.positional[0]);
     TKXExport exp;

@@ -3,6 +3,7 @@
 #include "engine/Error.h"
 #include "tools/BackupCommands.h"
 #include "tools/DbCommands.h"
+#include "tools/ExchangeCommands.h"
 #include "tools/OutputCommands.h"
 #include "tools/SqlCommands.h"
 
@@ -48,13 +49,17 @@ const std::vector<Command> &commands()
         {u"check"_s, u"FOLDER"_s, &runCheck},
         {u"dump"_s, u"FOLDER [--table NAME] [--filter FILTER]"_s, &runDump},
         {u"export"_s,
-         u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F]"_s,
+         u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F] | FOLDER FILE --vcard"_s,
          &runExport},
         {u"generate"_s, u"FOLDER N [--seed S]"_s, &runGenerate},
+        {u"ics"_s, u"FOLDER OUT.ics [--alarm N]"_s, &runIcs},
+        {u"import"_s, u"FOLDER FILE [--dry-run] [--merge] [--no-replace]"_s, &runImport},
+        {u"imports"_s, u"FOLDER"_s, &runImports},
         {u"restore"_s, u"SOURCE FOLDER [--replace]"_s, &runRestore},
         {u"print"_s, u"FOLDER OUT.pdf --list addresses|birthdays [--year Y] [--all] [--a5] [--font-size N]"_s,
          &runPrint},
         {u"sql"_s, u"FOLDER STATEMENT"_s, &runSql},
+        {u"undo-import"_s, u"FOLDER [ID]"_s, &runUndoImport},
     };
     return list;
 }

@@ -109,6 +109,16 @@ private slots:
             {"update text", [](Table &t) { t.update(9, addressRecord(900)); }},
             {"remove with memo", [](Table &t) { t.remove(12); }},
             {"remove block head", [](Table &t) { t.remove(1); }},
+            {"remove many",
+             [](Table &t) {
+                 t.removeMany({12, 13, 1});
+             }},
+            {"write many",
+             [](Table &t) {
+                 (void)t.writeMany({addressRecord(104, memoText(400)), addressRecord(105)},
+                                   {{9, addressRecord(901)}, {8, addressRecord(8, memoText(2600, 2))}},
+                                   {12, 2});
+             }},
             {"add fields",
              [](Table &t) {
                  t.addFields({{u"Extra"_qs, FieldType::Alpha, 12}});
@@ -175,6 +185,22 @@ private slots:
                      qPrintable(QStringLiteral("step %1: mixed state").arg(step)));
             QVERIFY(!Journal(mem, Journal::pathFor(kPath)).hot());
         }
+    }
+
+    // A batch with one refused part writes none of its parts.
+    void batchIsRefusedAsAWhole()
+    {
+        MemoryFileSystem mem;
+        setUp(mem);
+        const QStringList before = dump(mem);
+        {
+            auto t = Table::open(mem, kPath);
+            QVERIFY_THROWS_EXCEPTION(
+                Error, (void)t->writeMany({addressRecord(106)}, {{9, addressRecord(902)}}, {7}));
+            QVERIFY_THROWS_EXCEPTION(Error, t->removeMany({10, 11, 7}));
+            QVERIFY_THROWS_EXCEPTION(Error, t->removeMany({10, 10}));
+        }
+        QCOMPARE(dump(mem), before);
     }
 
     void createLeavesNothingBehind()

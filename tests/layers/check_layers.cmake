@@ -1,6 +1,6 @@
 # Fails when a file of a layer includes a header of a layer above it.
 # Usage: cmake -DSRC=<src folder> -P check_layers.cmake
-set(order calendar engine platform dataset report state overview addresses admin output options app tools)
+set(order calendar engine platform dataset report state exchange overview addresses admin output options app tools)
 # The pages sit side by side: none of them includes another page's headers either.
 set(pages overview addresses admin output options)
 set(failures "")

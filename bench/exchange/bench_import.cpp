@@ -1,0 +1,128 @@
+// The whole vCard import (read the file, check every address against the table, one atomic
+// write, the undo record) beside its peer: the same records inserted by one bare insertMany into
+// the same kind of fresh table. 10 000 addresses (1 000 when TERMELLO_BENCH_SMOKE is set), in the
+// same run, each iteration on a new table in a temporary folder.
+
+#include "engine/Table.h"
+#include "exchange/AddressImport.h"
+#include "exchange/AddressRecord.h"
+#include "exchange/VCardReader.h"
+#include "exchange/VCardWriter.h"
+#include "tools/AddressBookGenerator.h"
+#include "tools/KXAdressenLayout.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int addressCount()
+{
+    return qEnvironmentVariableIsSet("TERMELLO_BENCH_SMOKE") ? 1000 : 10000;
+}
+
+// The generated addresses as a vCard file and as the records the import writes for them.
+struct Data {
+    QByteArray cards;
+    std::vector<engine::Record> records;
+};
+
+const Data &data()
+{
+    static const Data d = [] {
+        tools::AddressBookGenerator generator(11);
+        const exchange::AddressColumns columns(tools::kxAdressenFields());
+        std::vector<exchange::ImportAddress> addresses;
+        for (const engine::Record &r : generator.generate(addressCount()))
+            addresses.push_back(columns.address(r));
+        Data result{exchange::writeVCards(addresses), {}};
+        for (const exchange::ImportAddress &a : exchange::VCardReader::read(result.cards))
+            result.records.push_back(columns.record(a));
+        return result;
+    }();
+    return d;
+}
+
+// A new empty address table in its own folder, made while the timer is paused.
+std::unique_ptr<engine::Table> freshTable(benchmark::State &state, QTemporaryDir &dir)
+{
+    state.PauseTiming();
+    const QString path = tools::kxAdressenPath(dir.path());
+    engine::Table::create(path, tools::kxAdressenFields(), tools::kxAdressenKeyFieldCount);
+    auto table = engine::Table::open(path);
+    state.ResumeTiming();
+    return table;
+}
+
+void BM_ImportVCards(benchmark::State &state)
+{
+    const Data &d = data();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto table = freshTable(state, dir);
+        const exchange::ImportPlan plan = exchange::planImport(exchange::VCardReader::read(d.cards), *table);
+        const auto outcome = exchange::commitImport(*table, plan, dir.path(), u"bench.vcf"_s, QDateTime());
+        benchmark::DoNotOptimize(outcome.inserted);
+        state.PauseTiming();
+        table.reset();
+        dir.remove();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
+}
+
+void BM_BareInsertMany(benchmark::State &state)
+{
+    const Data &d = data();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto table = freshTable(state, dir);
+        const auto ids = table->insertMany(d.records);
+        benchmark::DoNotOptimize(ids.data());
+        state.PauseTiming();
+        table.reset();
+        dir.remove();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
+}
+
+// The stages of the import on their own, to see where its time goes.
+void BM_ReadVCardsOnly(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exchange::VCardReader::read(data().cards).size());
+}
+
+void BM_PlanOnly(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = tools::kxAdressenPath(dir.path());
+    engine::Table::create(path, tools::kxAdressenFields(), tools::kxAdressenKeyFieldCount);
+    auto table = engine::Table::open(path);
+    const auto cards = exchange::VCardReader::read(data().cards);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exchange::planImport(cards, *table).inserts.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadVCardsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInsertMany)->Unit(benchmark::kMillisecond);
+int main(int argc, char **argv)
+{
+    (void)data(); // made before any timing starts
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "exchange/BirthdayText.h"
+
+#include "exchange/ImportAddress.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace exchange {
+
+namespace {
+
+int number(const QString &digits)
+{
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok ? n : -1;
+}
+
+QDate dateOf(int year, int month, int day)
+{
+    const QDate d(year, month, day);
+    return d.isValid() ? d : QDate();
+}
+
+// The text without a time part: from "T" after the date, or from a blank.
+QString withoutTime(const QString &text)
+{
+    QString t = text.trimmed();
+    const qsizetype blank = t.indexOf(u' ');
+    if (blank > 0)
+        t.truncate(blank);
+    const qsizetype tee = t.indexOf(u'T', 2, Qt::CaseInsensitive);
+    if (tee > 0)
+        t.truncate(tee);
+    return t;
+}
+
+} // namespace
+
+QDate birthdayFromParts(const QString &year, const QString &month, const QString &day)
+{
+    const int y = year.trimmed().isEmpty() ? kUnknownBirthYear : number(year.trimmed());
+    if (y == 0)
+        return dateOf(kUnknownBirthYear, number(month.trimmed()), number(day.trimmed()));
+    return y < 1 ? QDate() : dateOf(y, number(month.trimmed()), number(day.trimmed()));
+}
+
+bool isEmptyDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'0' || !c.isLetterOrNumber(); });
+}
+
+QDate readBirthday(const QString &text)
+{
+    static const QRegularExpression iso(u"^(\\d{4})-?(\\d{2})-?(\\d{2})$"_s);
+    static const QRegularExpression noYear(u"^--(\\d{2})-?(\\d{2})$"_s);
+    static const QRegularExpression german(u"^(\\d{1,2})\\.(\\d{1,2})\\.?(\\d{4})?$"_s);
+    static const QRegularExpression us(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"_s);
+    const QString t = withoutTime(text);
+    if (auto m = iso.match(t); m.hasMatch())
+        return birthdayFromParts(m.captured(1), m.captured(2), m.captured(3));
+    if (auto m = noYear.match(t); m.hasMatch())
+        return birthdayFromParts(QString(), m.captured(1), m.captured(2));
+    if (auto m = german.match(t); m.hasMatch())
+        return birthdayFromParts(m.captured(3), m.captured(2), m.captured(1));
+    if (auto m = us.match(t); m.hasMatch())
+        return birthdayFromParts(m.captured(3), m.captured(1), m.captured(2));
+    return {};
+}
+
+} // namespace exchange

@@ -1,0 +1,266 @@
+#include "ExchangeTestSupport.h"
+#include "engine/Table.h"
+#include "engine/TableCheck.h"
+#include "exchange/AddressImport.h"
+#include "exchange/AddressRecord.h"
+#include "exchange/CsvReader.h"
+#include "exchange/VCardWriter.h"
+#include "tools/AddressBookGenerator.h"
+#include "tools/AddressBookWriter.h"
+#include "tools/KXAdressenLayout.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using exchange::AddressField;
+using exchange::WarningKind;
+
+Q_DECLARE_METATYPE(exchange::WarningKind)
+
+namespace {
+
+const QByteArray kHeader =
+    "Nachname;Vorname;Vorname2;Land;PLZ;Ort;Strasse;PTel;Email;Geburtstag;Mobil;Bemerk;PFax\r\n";
+
+// A data folder with an address table holding Meier, Anna, born 13.02.1990.
+struct Folder {
+    QTemporaryDir dir;
+    QString path = dir.path();
+    std::unique_ptr<engine::Table> table;
+
+    Folder()
+    {
+        engine::Table::create(tools::kxAdressenPath(path), tools::kxAdressenFields(),
+                              tools::kxAdressenKeyFieldCount);
+        table = engine::Table::open(tools::kxAdressenPath(path));
+        exchange::ImportAddress meier;
+        meier[AddressField::Nachname] = u"Meier"_s;
+        meier[AddressField::Vorname] = u"Anna"_s;
+        meier.birthday = QDate(1990, 2, 13);
+        (void)table->insert(exchange::AddressColumns(table->fields()).record(meier));
+    }
+};
+
+std::vector<exchange::ImportAddress> csvRows(const QByteArray &rows)
+{
+    const exchange::CsvTable table = exchange::readCsv(kHeader + rows);
+    return exchange::csvAddresses(table, exchange::mapCsvHeaders(table.headers));
+}
+
+QString dump(engine::Table &table)
+{
+    QStringList lines;
+    for (const exchange::ImportAddress &a : exchange::readAddresses(table))
+        lines << QString::number(a.position) + u':' + summary(a);
+    return lines.join(u'\n');
+}
+
+QString termelloDbPath()
+{
+    return QStringLiteral(TERMELLO_DB_PATH);
+}
+
+} // namespace
+
+class TestAddressImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void warnsBeforeWriting_data();
+    void warnsBeforeWriting();
+    void leavesOutWhatCannotBeReplaced();
+    void mergesDuplicatesByChoice();
+    void undoRemovesExactlyTheImport();
+    void undoGivesMergedRecordsBack();
+    void killedImportLeavesNoneOrAll();
+};
+
+void TestAddressImport::warnsBeforeWriting_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<WarningKind>("kind");
+    QTest::addColumn<QString>("stored"); // summary of the inserted address, empty: none inserted
+    QTest::addColumn<int>("line");       // where the finding is
+
+    QTest::newRow("birthday without year")
+        << QByteArray("Berg;Lena;;;;;;;;13.02.;;;\r\n") << WarningKind::NoYear
+        << u"Nachname=Berg|Vorname=Lena|Geburtstag=13.02.1604"_s << 2;
+    QTest::newRow("impossible date") << QByteArray("Berg;Lena;;;;;;;;31.02.1990;;;\r\n")
+                                     << WarningKind::InvalidDate << u"Nachname=Berg|Vorname=Lena"_s << 2;
+    QTest::newRow("29 February of a common year")
+        << QByteArray("Berg;Lena;;;;;;;;29.02.1991;;;\r\n") << WarningKind::InvalidDate
+        << u"Nachname=Berg|Vorname=Lena"_s << 2;
+    QTest::newRow("unreadable date") << QByteArray("Berg;Lena;;;;;;;;irgendwann;;;\r\n")
+                                     << WarningKind::InvalidDate << u"Nachname=Berg|Vorname=Lena"_s << 2;
+    QTest::newRow("placeholder year 1900")
+        << QByteArray("Berg;Lena;;;;;;;;01.01.1900;;;\r\n") << WarningKind::PlaceholderYear
+        << u"Nachname=Berg|Vorname=Lena|Geburtstag=01.01.1900"_s << 2;
+    QTest::newRow("placeholder year 1604")
+        << QByteArray("Berg;Lena;;;;;;;;1604-05-01;;;\r\n") << WarningKind::NoYear
+        << u"Nachname=Berg|Vorname=Lena|Geburtstag=01.05.1604"_s << 2;
+    QTest::newRow("value longer than its column")
+        << QByteArray("Berg;Lena;;;53111;") + QByteArray("x").repeated(55) + ";;;;;;\r\n"
+        << WarningKind::TooLong << u"Nachname=Berg|Vorname=Lena|PLZ=53111|Ort="_s + u"x"_s.repeated(50) << 2;
+    QTest::newRow("characters outside windows-1252")
+        << QByteArray("Wa\xC5\x82\xC4\x99sa;Lech;;;;Danzig;;;;;;;\r\n") << WarningKind::Characters
+        << u"Nachname=Walesa|Vorname=Lech|Ort=Danzig"_s << 2;
+    QTest::newRow("duplicate of an existing address")
+        << QByteArray("meier;ANNA;;;;Bonn;;;;13.02.1990;;;\r\n") << WarningKind::Duplicate << QString() << 2;
+    QTest::newRow("duplicate within the file")
+        << QByteArray("Berg;Lena;;;;;;;;;;;\r\nBerg;Lena;;;;;;;;;;;\r\n") << WarningKind::Duplicate
+        << u"Nachname=Berg|Vorname=Lena"_s << 3;
+    QTest::newRow("no name") << QByteArray(";;;;;Bonn;;;;;;;\r\n") << WarningKind::NoName << QString() << 2;
+}
+
+void TestAddressImport::warnsBeforeWriting()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(WarningKind, kind);
+    QFETCH(QString, stored);
+    QFETCH(int, line);
+    Folder folder;
+    const QString before = dump(*folder.table);
+    const exchange::ImportPlan plan = exchange::planImport(csvRows(row), *folder.table);
+    QCOMPARE(plan.warnings.size(), size_t(1));
+    QCOMPARE(plan.warnings.front().kind, kind);
+    QCOMPARE(plan.warnings.front().position, line);
+    QVERIFY(!plan.warnings.front().text.isEmpty());
+    QCOMPARE(dump(*folder.table), before); // planning writes nothing
+    QCOMPARE(plan.addresses.size(), size_t(stored.isEmpty() ? 0 : 1));
+    if (stored.isEmpty())
+        return;
+    QCOMPARE(summary(plan.addresses.front()), stored);
+    (void)exchange::commitImport(*folder.table, plan, folder.path, u"x.csv"_s, QDateTime::currentDateTime());
+    QCOMPARE(dump(*folder.table), before + u"\n2:"_s + stored);
+}
+
+void TestAddressImport::leavesOutWhatCannotBeReplaced()
+{
+    Folder folder;
+    exchange::ImportOptions options;
+    options.replaceCharacters = false;
+    const auto plan = exchange::planImport(
+        csvRows("Wa\xC5\x82\xC4\x99sa;Lech;;;;;;;;;;;\r\nRoth;Eva;;;;;;;;;;;\r\n"), *folder.table, options);
+    QCOMPARE(plan.addresses.size(), size_t(1));
+    QCOMPARE(plan.addresses.front()[AddressField::Nachname], u"Roth"_s);
+    QCOMPARE(plan.count(WarningKind::Characters), 1);
+    QVERIFY(plan.warnings.front().text.contains(u"„ł“ → „l“"_s));
+    QCOMPARE(plan.skipped, 1);
+}
+
+void TestAddressImport::mergesDuplicatesByChoice()
+{
+    Folder folder;
+    const auto rows = csvRows("Meier;Anna;;D;53111;Bonn;;;;13.02.1990;;;\r\n");
+    exchange::ImportOptions options;
+    QCOMPARE(exchange::planImport(rows, *folder.table, options).merges.size(), size_t(0));
+    options.duplicates = exchange::DuplicateChoice::Merge;
+    const auto plan = exchange::planImport(rows, *folder.table, options);
+    QCOMPARE(plan.merges.size(), size_t(1));
+    QCOMPARE(plan.inserts.size(), size_t(0));
+    (void)exchange::commitImport(*folder.table, plan, folder.path, u"x.csv"_s, QDateTime::currentDateTime());
+    QCOMPARE(dump(*folder.table),
+             u"1:Nachname=Meier|Vorname=Anna|Land=D|PLZ=53111|Ort=Bonn|Geburtstag=13.02.1990"_s);
+}
+
+void TestAddressImport::undoRemovesExactlyTheImport()
+{
+    Folder folder;
+    const QString before = dump(*folder.table);
+    const auto plan = exchange::planImport(
+        csvRows("Berg;Lena;;;;;;;;;;;\r\nRoth;Eva;;;;;;;;;;;\r\nKurz;Otto;;;;;;;;;;;\r\n"), *folder.table);
+    const auto outcome =
+        exchange::commitImport(*folder.table, plan, folder.path, u"x.csv"_s, QDateTime::currentDateTime());
+    QCOMPARE(outcome.inserted, 3);
+    // Records entered after the import stay; one imported record deleted meanwhile is counted.
+    exchange::ImportAddress later;
+    later[AddressField::Nachname] = u"Später"_s;
+    (void)folder.table->insert(exchange::AddressColumns(folder.table->fields()).record(later));
+    folder.table->remove(3);
+    const auto undone = exchange::undoImport(*folder.table, folder.path);
+    QCOMPARE(undone.importId, outcome.importId);
+    QCOMPARE(undone.removed, 2);
+    QCOMPARE(undone.missing, 1);
+    QCOMPARE(dump(*folder.table), before + u"\n5:Nachname=Später"_s);
+    QVERIFY_THROWS_EXCEPTION(engine::Error,
+                             (void)exchange::undoImport(*folder.table, folder.path, outcome.importId));
+    QVERIFY_THROWS_EXCEPTION(engine::Error, (void)exchange::undoImport(*folder.table, folder.path));
+}
+
+void TestAddressImport::undoGivesMergedRecordsBack()
+{
+    Folder folder;
+    const QString before = dump(*folder.table);
+    exchange::ImportOptions options;
+    options.duplicates = exchange::DuplicateChoice::Merge;
+    const auto plan = exchange::planImport(
+        csvRows("Meier;Anna;;;;Bonn;;;;13.02.1990;;;\r\nRoth;Eva;;;;;;;;;;;\r\n"), *folder.table, options);
+    (void)exchange::commitImport(*folder.table, plan, folder.path, u"x.csv"_s, QDateTime::currentDateTime());
+    QVERIFY(dump(*folder.table) != before);
+    const auto undone = exchange::undoImport(*folder.table, folder.path);
+    QCOMPARE(undone.removed, 1);
+    QCOMPARE(undone.restored, 1);
+    QCOMPARE(dump(*folder.table), before);
+}
+
+void TestAddressImport::killedImportLeavesNoneOrAll()
+{
+    QTemporaryDir dir;
+    // 10 000 addresses as vCards.
+    tools::AddressBookGenerator generator(3);
+    const auto records = generator.generate(10000);
+    std::vector<exchange::ImportAddress> addresses;
+    const exchange::AddressColumns columns(tools::kxAdressenFields());
+    for (const engine::Record &r : records)
+        addresses.push_back(columns.address(r));
+    const QString cards = dir.filePath(u"all.vcf"_s);
+    {
+        QFile f(cards);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(exchange::writeVCards(addresses));
+    }
+    const auto freshFolder = [&dir](const QString &name) {
+        const QString folder = dir.filePath(name);
+        QDir().mkpath(folder);
+        (void)tools::writeAddressBook(folder, 0, 1);
+        return folder;
+    };
+    const auto count = [](const QString &folder) {
+        return engine::Table::open(tools::kxAdressenPath(folder))->recordCount();
+    };
+    // A whole run, for its duration and the number of records it writes.
+    const QString whole = freshFolder(u"whole"_s);
+    QElapsedTimer timer;
+    timer.start();
+    QProcess run;
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.start(termelloDbPath(), {u"import"_s, whole, cards});
+    QVERIFY(run.waitForFinished(120000));
+    QCOMPARE(run.exitCode(), 0);
+    const qint64 duration = timer.elapsed();
+    const qint64 all = count(whole);
+    QVERIFY(all > 9800); // the generator repeats a few names without birthday: those are left out
+    int none = 0, complete = 0;
+    for (const int percent : {5, 20, 40, 60, 70, 80, 85, 90, 95, 98}) {
+        const QString folder = freshFolder(u"kill%1"_s.arg(percent));
+        QProcess peer;
+        peer.setStandardOutputFile(QProcess::nullDevice());
+        peer.start(termelloDbPath(), {u"import"_s, folder, cards});
+        QVERIFY(peer.waitForStarted());
+        QThread::msleep(quint64(duration * percent / 100));
+        peer.kill(); // SIGKILL
+        QVERIFY(peer.waitForFinished());
+        const qint64 n = count(folder); // opening rolls an interrupted write back
+        QVERIFY2(n == 0 || n == all, qPrintable(u"%1 % : %2 records"_s.arg(percent).arg(n)));
+        QVERIFY(engine::checkTable(tools::kxAdressenPath(folder)).isEmpty());
+        ++(n == 0 ? none : complete);
+    }
+    qInfo("killed runs: %d left nothing, %d finished first", none, complete);
+}
+
+QTEST_GUILESS_MAIN(TestAddressImport)
+#include "tst_address_import.moc"
