@@ -183,19 +183,10 @@ QWidget *TColorSetupF::createButtons()
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    const auto button = [box, row](const QString &name, const QString &text, const QString &hint) {
-        auto *b = new QPushButton(text, box);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        setHint(b, hint);
-        row->addWidget(b);
-        return b;
-    };
-    BitBtnOk = button(u"BitBtnOk"_s, u"  &OK"_s, u"Einstellungen übernehmen"_s);
-    BitBtnOk->setDefault(true);
-    BitBtnCancel = button(u"BitBtnCancel"_s, u" &Abbrechen"_s, u"Einstellungen verwerfen"_s);
-    BitBtnHelp = button(u"BitBtnHelp"_s, u"   &Hilfe       "_s, u"Starten des Hilfedialogs"_s);
+    const options::SettingsButtons buttons = options::addSettingsButtons(*box, *row);
+    BitBtnOk = buttons.ok;
+    BitBtnCancel = buttons.cancel;
+    BitBtnHelp = buttons.help;
     return box;
 }
 

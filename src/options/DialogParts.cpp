@@ -2,9 +2,13 @@
 
 #include "state/ColorValue.h"
 
+#include "state/Hints.h"
+
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -81,6 +85,25 @@ void setColors(QWidget &widget, TColor background, TColor text)
         palette.setColor(role, fore);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+SettingsButtons addSettingsButtons(QWidget &parent, QBoxLayout &row)
+{
+    row.addStretch(1);
+    const auto button = [&parent, &row](const QString &name, const QString &text, const QString &hint) {
+        auto *b = new QPushButton(text, &parent);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        setHint(b, hint);
+        row.addWidget(b);
+        return b;
+    };
+    SettingsButtons buttons;
+    buttons.ok = button(u"BitBtnOk"_s, u"  &OK"_s, u"Einstellungen übernehmen"_s);
+    buttons.ok->setDefault(true);
+    buttons.cancel = button(u"BitBtnCancel"_s, u" &Abbrechen"_s, u"Einstellungen verwerfen"_s);
+    buttons.help = button(u"BitBtnHelp"_s, u"   &Hilfe       "_s, u"Starten des Hilfedialogs"_s);
+    return buttons;
 }
 
 } // namespace options

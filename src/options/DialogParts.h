@@ -6,7 +6,9 @@
 #include <QStringList>
 
 class QButtonGroup;
+class QBoxLayout;
 class QGroupBox;
+class QPushButton;
 class QWidget;
 
 // Small pieces the option dialogs share.
@@ -34,6 +36,15 @@ void showColor(QWidget &field, TColor color);
 
 // Background and text colour of a widget from stored colours (see toQColor).
 void setColors(QWidget &widget, TColor background, TColor text);
+
+// The OK, Cancel and Help buttons of the settings dialogs, added right-aligned to row with their
+// names, texts and hints; OK is the default button.
+struct SettingsButtons {
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QPushButton *help = nullptr;
+};
+SettingsButtons addSettingsButtons(QWidget &parent, QBoxLayout &row);
 
 // The help topic number a dialog opens with its help button and F1 ("helpTopic").
 inline constexpr char HelpTopicProperty[] = "helpTopic";

@@ -178,19 +178,10 @@ void TStartParF::createStartTab()
 void TStartParF::createButtons()
 {
     auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    const auto button = [this, row](const QString &name, const QString &text, const QString &hint) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        setHint(b, hint);
-        row->addWidget(b);
-        return b;
-    };
-    BitBtnOk = button(u"BitBtnOk"_s, u"  &OK"_s, u"Einstellungen übernehmen"_s);
-    BitBtnOk->setDefault(true);
-    BitBtnCancel = button(u"BitBtnCancel"_s, u" &Abbrechen"_s, u"Einstellungen verwerfen"_s);
-    BitBtnHelp = button(u"BitBtnHelp"_s, u"   &Hilfe       "_s, u"Starten des Hilfedialogs"_s);
+    const options::SettingsButtons buttons = options::addSettingsButtons(*this, *row);
+    BitBtnOk = buttons.ok;
+    BitBtnCancel = buttons.cancel;
+    BitBtnHelp = buttons.help;
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
     connect(BitBtnOk, &QPushButton::clicked, this, &TStartParF::BitBtnOkClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-// Characters that make an Exec argument need quotes (desktop entry specification, "The Exec key").
+// Characters that make an Exec argument need quotes (the freedesktop desktop-entry rules, "The Exec key").
 bool needsQuotes(const QString &argument)
 {
     static const QString reserved = u" \t\n\"'\\><~|&;$*?#()`="_s;
