@@ -15,9 +15,12 @@
 #include "platform/WaitCursor.h"
 #include "state/AppServices.h"
 #include "state/AppState.h"
+#include "state/Hints.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -78,12 +81,29 @@ void OptionsCommands::miVorausschauClick()
     m_window.overview->SearchTodayAndAhead();
 }
 
+// The box on the "Start" tab shows whether the entry is there now, not a stored flag.
+QCheckBox *OptionsCommands::addAutostartBox(TStartParF &dialog) const
+{
+    if (!m_window.autostartEnabled || !m_window.setAutostart)
+        return nullptr;
+    auto *box = new QCheckBox(u"Beim Anmelden starten"_s, &dialog);
+    box->setObjectName(u"CBAutostart"_s);
+    setHint(box, u"Termello Rix beim Anmelden im Infobereich starten"_s);
+    box->setChecked(m_window.autostartEnabled());
+    QVBoxLayout *tab = dialog.tabLayout(2);
+    tab->insertWidget(tab->count() - 1, box);
+    return box;
+}
+
 void OptionsCommands::miProgrammparameterClick()
 {
     TStartParF dialog(m_state, *m_services.prompts, m_services.sound, m_services.showHelpTopic,
                       m_window.widget);
+    QCheckBox *autostart = addAutostartBox(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (autostart && autostart->isChecked() != m_window.autostartEnabled())
+        m_window.setAutostart(autostart->isChecked());
     m_window.tray->setCloseTime(m_state.gStart.CloseTime);
     m_window.setShowHints(m_state.gShowHints);
 }

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+class QCheckBox;
+class TStartParF;
+
 #include <functional>
 
 class MainMenu;
@@ -32,6 +35,10 @@ public:
         std::function<void()> showOverviewPage;
         // Switches the hints of the window's buttons (SetShowHints).
         std::function<void(bool)> setShowHints;
+        // The start at login ("Beim Anmelden starten"): read from and written to the file system;
+        // empty: the settings dialog offers no box for it.
+        std::function<bool()> autostartEnabled;
+        std::function<void(bool)> setAutostart;
     };
 
     OptionsCommands(Window window, MainMenu &menu, AppState &state, const AppServices &services);
@@ -46,6 +53,7 @@ public:
     void ApplyLabelColors();
 
 private:
+    QCheckBox *addAutostartBox(TStartParF &dialog) const;
     void colourGrids();
 
     Window m_window;

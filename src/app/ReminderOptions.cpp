@@ -43,6 +43,11 @@ void ReminderOptions::updateChecks()
     miBenachrichtigungen->setChecked(m_state.gReminder.Benachrichtigungen);
 }
 
+bool ReminderOptions::autostartEnabled() const
+{
+    return m_entry.isEnabled();
+}
+
 void ReminderOptions::autostartToggled(bool on)
 {
     if (!m_entry.setEnabled(on))

@@ -27,11 +27,15 @@ public:
     // Sets both check marks from the file system and the state.
     void updateChecks();
 
+    // Whether the autostart entry is there and on (the file system's truth).
+    [[nodiscard]] bool autostartEnabled() const;
+    // Writes or removes the autostart entry; a refusal is shown. Also the settings dialog's box.
+    void autostartToggled(bool on);
+
     QAction *miAutostart = nullptr;
     QAction *miBenachrichtigungen = nullptr;
 
 private:
-    void autostartToggled(bool on);
     void notificationsToggled(bool on);
 
     AppState &m_state;

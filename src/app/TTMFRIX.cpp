@@ -207,6 +207,11 @@ void TTMFRIX::connectOptionsCommands()
     window.tray = m_tray;
     window.showOverviewPage = [this] { PageControl1->setCurrentWidget(TABAusgabe); };
     window.setShowHints = [this](bool show) { SetShowHints(show); };
+    window.autostartEnabled = [this] { return m_reminderOptions && m_reminderOptions->autostartEnabled(); };
+    window.setAutostart = [this](bool on) {
+        if (m_reminderOptions)
+            m_reminderOptions->autostartToggled(on);
+    };
     m_options = new OptionsCommands(std::move(window), *m_menu, m_state, m_services);
 }
 

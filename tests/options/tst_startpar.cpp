@@ -6,10 +6,12 @@
 #include "platform/SettingsKey.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -413,6 +415,40 @@ private slots:
         QVERIFY(d.tabLayout(2));
         QCOMPARE(d.tabLayout(2)->parentWidget(), d.PageControl1->widget(2));
         QVERIFY(d.tabLayout(3) == nullptr);
+    }
+    // The box on the "Start" tab reads the autostart entry from the file system each time and
+    // writes or removes it on OK only.
+    void autostartBoxShowsTheFileSystem()
+    {
+        QTemporaryDir config;
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const auto restore = qScopeGuard([&before] { qputenv("XDG_CONFIG_HOME", before); });
+        const QString entry = config.filePath(u"autostart/de.velcora.termello.desktop"_s);
+        MainWindowFixture f;
+        ShownWindow s(f);
+        const auto setBox = [&s](bool expected, bool check, bool ok) {
+            inSettings(s, [&](TStartParF &d) {
+                auto *box = d.findChild<QCheckBox *>(u"CBAutostart"_s);
+                QVERIFY(box);
+                QCOMPARE(box->parentWidget(), d.PageControl1->widget(2));
+                QCOMPARE(box->text(), u"Beim Anmelden starten"_s);
+                QCOMPARE(box->isChecked(), expected);
+                box->setChecked(check);
+                (ok ? d.BitBtnOk : d.BitBtnCancel)->click();
+            });
+        };
+        setBox(false, true, false); // Cancel writes nothing
+        QVERIFY(!QFile::exists(entry));
+        setBox(false, true, true);
+        QVERIFY(QFile::exists(entry));
+        setBox(true, true, true);
+        QVERIFY(QFile::remove(entry)); // removed outside the program
+        setBox(false, false, true);
+        QVERIFY(!QFile::exists(entry));
+        setBox(false, true, true);
+        setBox(true, false, true);
+        QVERIFY(!QFile::exists(entry));
     }
 };
 
