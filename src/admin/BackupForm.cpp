@@ -8,6 +8,7 @@
 #include "admin/NewFolderForm.h"
 #include "calendar/ExtrWork.h"
 #include "engine/FileSetCopy.h"
+#include "platform/DialogPlacement.h"
 #include "platform/Prompts.h"
 #include "state/AppState.h"
 #include "state/Hints.h"
@@ -157,7 +158,7 @@ void TBackupF::showEvent(QShowEvent *event)
 
 void TBackupF::FormShow()
 {
-    admin::centreOver(*this, m_host.mainWindow);
+    platform::centreOver(*this, m_host.mainWindow);
     setWindowTitle(m_exchange.DialogCaption);
     BitBtnOK->setText(m_exchange.ActionCaption);
     (void)m_source->showFolder(m_exchange.SourceDir);

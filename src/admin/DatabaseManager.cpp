@@ -2,13 +2,13 @@
 
 #include "admin/DBChangeForm.h"
 #include "calendar/ExtrWork.h"
+#include "platform/DialogPlacement.h"
 #include "platform/Prompts.h"
 #include "state/AppState.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cmath>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -19,15 +19,6 @@ void ClearTableReadOnly(const QString &folder)
 {
     for (const QString &name : {u"KXAdressen.db"_s, u"KXAdressen.px"_s})
         ExtrWork::ClearReadOnly(ExtrWork::CleanPath(folder + QDir::separator() + name));
-}
-
-void centreOver(QWidget &dialog, const QWidget *mainWindow)
-{
-    if (!mainWindow)
-        return;
-    const QRect main = mainWindow->frameGeometry();
-    dialog.move(main.left() + int(std::lround((main.width() - dialog.width()) / 2.0)),
-                main.top() + int(std::lround((main.height() - dialog.height()) / 2.0)));
 }
 
 namespace {
@@ -64,7 +55,7 @@ void Datenbankverwalten1Click(AppState &state, const AddressTableHost &host)
     bool dbChangeOk = false;
     {
         TDBChangeF dialog(state, host, host.mainWindow);
-        centreOver(dialog, host.mainWindow);
+        platform::centreOver(dialog, host.mainWindow);
         dbChangeOk = dialog.exec() == QDialog::Accepted;
     }
     QCoreApplication::processEvents();

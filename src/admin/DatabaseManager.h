@@ -18,7 +18,4 @@ void ClearTableReadOnly(const QString &folder);
 // and refreshes the caption after OK (message 770 when that fails).
 void Datenbankverwalten1Click(AppState &state, const AddressTableHost &host);
 
-// Centres a dialog over the main window (left = main left + (main width - dialog width) / 2).
-void centreOver(QWidget &dialog, const QWidget *mainWindow);
-
 } // namespace admin

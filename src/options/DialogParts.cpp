@@ -13,22 +13,10 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace options {
-
-void centreOver(QWidget &dialog, const QWidget *owner)
-{
-    if (!owner)
-        return;
-    const QRect outer = owner->frameGeometry();
-    const QSize size = dialog.frameGeometry().size();
-    const int left = outer.left() + int(std::lround((outer.width() - size.width()) / 2.0));
-    const int top = outer.top() + int(std::lround((outer.height() - size.height()) / 2.0));
-    dialog.move(left, top);
-}
 
 QButtonGroup *addRadioItems(QGroupBox &box, const QStringList &items, int columns)
 {

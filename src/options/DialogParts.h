@@ -14,10 +14,6 @@ class QWidget;
 // Small pieces the option dialogs share.
 namespace options {
 
-// Places dialog centred over owner: left = owner's left + (owner's width - dialog's width) / 2,
-// top likewise with the heights, each rounded to the nearest integer. No owner: unchanged.
-void centreOver(QWidget &dialog, const QWidget *owner);
-
 // Fills a titled box with radio buttons, one per item, laid out in columns; the buttons are
 // named "<box name>Item<index>" and carry their index as id in the returned group (owned by
 // the box). The box must have its object name already.

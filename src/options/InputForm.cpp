@@ -2,6 +2,7 @@
 
 #include "options/DialogParts.h"
 #include "options/SpinButton.h"
+#include "platform/DialogPlacement.h"
 #include "platform/Prompts.h"
 #include "state/Hints.h"
 
@@ -80,7 +81,7 @@ void TInputF::createControls()
 void TInputF::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    options::centreOver(*this, parentWidget());
+    platform::centreOver(*this, parentWidget());
     OkPressed = false;
     EditValue->setFocus();
 }

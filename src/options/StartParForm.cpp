@@ -2,6 +2,7 @@
 
 #include "options/DialogParts.h"
 #include "options/SpinButton.h"
+#include "platform/DialogPlacement.h"
 #include "platform/Prompts.h"
 #include "platform/Sound.h"
 #include "state/ColorValue.h"
@@ -205,7 +206,7 @@ void TStartParF::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    options::centreOver(*this, parentWidget());
+    platform::centreOver(*this, parentWidget());
     options::checkRadioItem(*m_netDir, m_state.gNetDir ? 1 : 0);
     RGBeendenClick();
     PageControl1->setCurrentIndex(0);

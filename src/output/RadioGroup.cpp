@@ -1,5 +1,6 @@
 #include "output/RadioGroup.h"
 
+#include "platform/DialogPlacement.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -56,10 +57,7 @@ QString RadioGroup::itemText(int index) const
 void centreOver(QWidget &dialog, const QWidget &owner)
 {
     dialog.adjustSize();
-    const QRect o = owner.frameGeometry();
-    const QSize size = dialog.frameGeometry().size();
-    dialog.move(qRound(o.left() + (o.width() - size.width()) / 2.0),
-                qRound(o.top() + (o.height() - size.height()) / 2.0));
+    platform::centreOver(dialog, &owner);
 }
 
 } // namespace output

@@ -31,8 +31,7 @@ private:
     QButtonGroup *m_buttons;
 };
 
-// Places dialog centred over owner: left = owner's left + (owner's width − dialog's width) / 2,
-// top likewise with the heights, each rounded to the nearest integer.
+// Lays dialog out at its size and centres it over owner (platform::centreOver).
 void centreOver(QWidget &dialog, const QWidget &owner);
 
 } // namespace output
