@@ -10,6 +10,7 @@
 //    the record is unchanged, unlock) vs a durable update that takes no record lock at all (the
 //    same table through a file system that grants every record lock without a system call).
 #include "AddressFixture.h"
+#include "Guarded.h"
 
 #include "dataset/Session.h"
 #include "dataset/TableDataSet.h"
@@ -32,17 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRecords = 1000;
-
-void guarded(benchmark::State &state, const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const engine::Error &e) {
-        state.SkipWithError(e.message().toUtf8().constData());
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 void BM_RecordLockUnlock_Table(benchmark::State &state)
 {

@@ -7,6 +7,7 @@
 //    journal_mode=DELETE, a one-row transaction, same data);
 //  - resident memory after opening, as counters beside the size of the files.
 #include "AddressFixture.h"
+#include "Guarded.h"
 
 #include "engine/Table.h"
 #include "support/PxlibOracle.h"
@@ -27,18 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs body, turning any exception into a skipped benchmark with its message.
-void guarded(benchmark::State &state, const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const engine::Error &e) {
-        state.SkipWithError(e.message().toUtf8().constData());
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 void countRecords(benchmark::State &state, int count, qint64 bytesPerRun)
 {
