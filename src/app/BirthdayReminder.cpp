@@ -64,7 +64,11 @@ void BirthdayReminder::todaySearched(int todayCount)
     const QDate today = m_clock.today();
     markRun(today);
     TReminder &reminder = m_state.gReminder;
-    if (!reminder.Benachrichtigungen || !m_notifications || todayCount <= 0)
+    if (!reminder.Benachrichtigungen || !m_notifications)
+        return;
+    // Those born on 29 February are not in today's grid of a common year; they are reminded
+    // on the 28th, the day their age goes up, or not at all in three years of four.
+    if (todayCount <= 0 && !overview::isCommonYearTwentyEighth(today))
         return;
     if (reminder.BenachrichtigtAm != today) {
         reminder.BenachrichtigtAm = today;
@@ -73,7 +77,7 @@ void BirthdayReminder::todaySearched(int todayCount)
     QList<overview::Birthday> fresh;
     try {
         for (const overview::Birthday &birthday : overview::birthdaysBetween(
-                 m_session, m_state.gDBPath, today, today, overview::LeapDayRule::OnlyOnLeapDay))
+                 m_session, m_state.gDBPath, today, today, overview::LeapDayRule::OnTwentyEighthInstead))
             if (!reminder.Benachrichtigt.contains(birthday.nr))
                 fresh << birthday;
     } catch (const std::exception &) {

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int MaxNamesInBody = 5;
 
-bool isCommonYearTwentyEighth(const QDate &day)
-{
-    return day.month() == 2 && day.day() == 28 && !QDate::isLeapYear(day.year());
-}
-
 QString likeOf(const QString &dayMonth)
 {
     return u"gbs LIKE \""_s % dayMonth % u".%\""_s;
@@ -57,6 +52,11 @@ QString personName(const dataset::QueryDataSet &query)
 }
 
 } // namespace
+
+bool isCommonYearTwentyEighth(const QDate &day)
+{
+    return day.month() == 2 && day.day() == 28 && !QDate::isLeapYear(day.year());
+}
 
 QString birthdayStatement(const QList<QDate> &days, LeapDayRule rule)
 {

@@ -28,6 +28,9 @@ enum class LeapDayRule {
     OnTwentyEighthInstead // on 28 February, the day the age goes up
 };
 
+// 28 February of a year without 29 February: the day those born on 29 February get older.
+[[nodiscard]] bool isCommonYearTwentyEighth(const QDate &day);
+
 // The SELECT for the birthdays on any of these days (their day and month). With
 // OnTwentyEighthInstead a 28 February of a common year also asks for 29 February.
 [[nodiscard]] QString birthdayStatement(const QList<QDate> &days, LeapDayRule rule);

@@ -113,6 +113,31 @@ private slots:
         }
     }
 
+    void leapDayBirthdayIsRemindedOnTheTwentyEighth_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("body"); // empty: nothing sent
+        QTest::newRow("28.02. common year, alone") << QDate(2027, 2, 28) << u"Lea Schalt (47)"_s;
+        QTest::newRow("01.03. common year") << QDate(2027, 3, 1) << QString();
+        QTest::newRow("28.02. leap year") << QDate(2028, 2, 28) << QString();
+        QTest::newRow("29.02. leap year") << QDate(2028, 2, 29) << u"Lea Schalt (48)"_s;
+        QTest::newRow("28.02.2100, no 29th") << QDate(2100, 2, 28) << u"Lea Schalt (120)"_s;
+    }
+
+    void leapDayBirthdayIsRemindedOnTheTwentyEighth()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, body);
+        Fixture f(today);
+        f.createAddressTable({{u"Schalt"_s, u"Lea"_s, QDate(1980, 2, 29)}});
+        auto w = f.start();
+        QCOMPARE(f.notifications.sent.size(), body.isEmpty() ? 0 : 1);
+        if (!body.isEmpty())
+            QCOMPARE(f.notifications.sent.first().body, body);
+        QVERIFY(fireTimer(timer(*w, u"TimerRepeat"_s))); // once a day, also for her
+        QCOMPARE(f.notifications.sent.size(), body.isEmpty() ? 0 : 1);
+    }
+
     void switchedOffNothingIsSent()
     {
         Fixture f;
