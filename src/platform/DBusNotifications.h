@@ -3,14 +3,18 @@
 #include "platform/Notifications.h"
 
 #include <QDBusConnection>
+#include <QList>
 #include <QSet>
+
+#include <optional>
 
 namespace platform {
 
 // Notifications through the desktop's notification server (org.freedesktop.Notifications on
 // the session bus). Every call is asynchronous with a short timeout, so a missing, slow or
 // hanging server never blocks the program; without a bus send() does nothing at all.
-// Only the buttons of this object's own notifications are reported.
+// Only the buttons of this object's own notifications are reported. The body is plain text; it
+// is escaped for servers that read it as markup.
 class DBusNotifications final : public Notifications {
     Q_OBJECT
 
@@ -38,12 +42,17 @@ private slots:
     void serverNotificationClosed(uint id, uint reason);
 
 private:
+    void askCapabilities();
+    void notify(const Notification &notification, bool bodyMarkup);
+
     QDBusConnection m_bus;
     QString m_appName;
     QString m_iconName;
     QString m_desktopEntry;
     QSet<uint> m_ids;
     int m_pending = 0;
+    std::optional<bool> m_bodyMarkup; // the server's answer, once it gave one
+    QList<Notification> m_waiting;    // sent while the question is open
 };
 
 } // namespace platform

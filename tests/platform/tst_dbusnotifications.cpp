@@ -34,8 +34,11 @@ public:
     };
     QList<Call> calls;
     bool answering = true;
+    QStringList capabilities{u"actions"_s, u"body"_s};
 
 public slots:
+    QStringList GetCapabilities() { return capabilities; }
+
     uint Notify(const QString &appName, uint, const QString &icon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
     {
@@ -161,6 +164,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pressed.count(), 1, 10000);
         QCOMPARE(pressed.first().first().toString(), u"mail:1"_s);
 
+        serverBus.unregisterService(ServerInterface);
+        serverBus.unregisterObject(ServerPath);
+    }
+
+    void bodyIsEscapedOnlyForAServerReadingMarkup_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString name = u"Tom & Jerry <Kater> (3)"_s;
+        QTest::newRow("plain text") << QStringList{u"actions"_s, u"body"_s} << name;
+        QTest::newRow("markup") << QStringList{u"body"_s, u"body-markup"_s}
+                                << u"Tom &amp; Jerry &lt;Kater&gt; (3)"_s;
+    }
+
+    void bodyIsEscapedOnlyForAServerReadingMarkup()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        QDBusConnection serverBus = connect();
+        ServerStub server;
+        server.capabilities = capabilities;
+        QVERIFY(serverBus.registerObject(ServerPath, &server, QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(ServerInterface));
+
+        DBusNotifications notifications(connect(), u"Termello Rix"_s, {}, {});
+        QSignalSpy delivered(&notifications, &DBusNotifications::delivered);
+        platform::Notification n = sample();
+        n.body = u"Tom & Jerry <Kater> (3)"_s;
+        notifications.send(n);
+        notifications.send(n); // while the server is still asked
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 2, 10000);
+        notifications.send(n); // with the kept answer
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 3, 10000);
+        QCOMPARE(server.calls.size(), 3);
+        for (const ServerStub::Call &call : std::as_const(server.calls))
+            QCOMPARE(call.body, body);
         serverBus.unregisterService(ServerInterface);
         serverBus.unregisterObject(ServerPath);
     }
