@@ -22,6 +22,17 @@ bool canMail(const overview::Birthday &birthday)
            overview::MailRequest::Kind::Open;
 }
 
+// The buttons: "Glückwunsch-Mail" for one person with a usable address, and "Anzeigen".
+platform::Notification withButtons(platform::Notification notification,
+                                   const QList<overview::Birthday> &birthdays)
+{
+    if (birthdays.size() == 1 && canMail(birthdays.first()))
+        notification.actions << platform::NotificationAction{mailKey(birthdays.first().nr),
+                                                             u"Glückwunsch-Mail"_s};
+    notification.actions << platform::NotificationAction{ShowKey, u"Anzeigen"_s};
+    return notification;
+}
+
 } // namespace
 
 BirthdayReminder::BirthdayReminder(AppState &state, dataset::Session &session, const calendar::Clock &clock,
@@ -56,6 +67,8 @@ QList<overview::Birthday> BirthdayReminder::takeMissed()
         }
     }
     markRun(today);
+    if (!missed.isEmpty() && notifying())
+        notify(missedNotificationFor(missed), missed);
     return missed;
 }
 
@@ -64,7 +77,7 @@ void BirthdayReminder::todaySearched(int todayCount)
     const QDate today = m_clock.today();
     markRun(today);
     TReminder &reminder = m_state.gReminder;
-    if (!reminder.Benachrichtigungen || !m_notifications)
+    if (!notifying())
         return;
     // Those born on 29 February are not in today's grid of a common year; they are reminded
     // on the 28th, the day their age goes up, or not at all in three years of four.
@@ -88,17 +101,24 @@ void BirthdayReminder::todaySearched(int todayCount)
     for (const overview::Birthday &birthday : fresh)
         reminder.Benachrichtigt << birthday.nr;
     m_save();
-    notify(fresh);
+    notify(notificationFor(fresh), fresh);
 }
 
 platform::Notification BirthdayReminder::notificationFor(const QList<overview::Birthday> &birthdays)
 {
-    platform::Notification notification{u"Heute Geburtstag"_s, overview::notificationBody(birthdays), {}};
-    if (birthdays.size() == 1 && canMail(birthdays.first()))
-        notification.actions << platform::NotificationAction{mailKey(birthdays.first().nr),
-                                                             u"Glückwunsch-Mail"_s};
-    notification.actions << platform::NotificationAction{ShowKey, u"Anzeigen"_s};
-    return notification;
+    return withButtons({u"Heute Geburtstag"_s, overview::notificationBody(birthdays), {}}, birthdays);
+}
+
+platform::Notification BirthdayReminder::missedNotificationFor(const QList<overview::Birthday> &birthdays)
+{
+    return withButtons(
+        {u"Verpasste Geburtstage"_s, overview::notificationBody(birthdays, overview::missedBirthdayText), {}},
+        birthdays);
+}
+
+bool BirthdayReminder::notifying() const
+{
+    return m_state.gReminder.Benachrichtigungen && m_notifications;
 }
 
 void BirthdayReminder::markRun(const QDate &today)
@@ -109,11 +129,12 @@ void BirthdayReminder::markRun(const QDate &today)
     m_save();
 }
 
-void BirthdayReminder::notify(const QList<overview::Birthday> &birthdays)
+void BirthdayReminder::notify(const platform::Notification &notification,
+                              const QList<overview::Birthday> &birthdays)
 {
     if (birthdays.size() == 1 && canMail(birthdays.first()))
         m_mailAddresses.insert(mailKey(birthdays.first().nr), birthdays.first().email);
-    m_notifications->send(notificationFor(birthdays));
+    m_notifications->send(notification);
 }
 
 void BirthdayReminder::actionInvoked(const QString &key)

@@ -42,7 +42,8 @@ public:
     [[nodiscard]] static std::pair<QDate, QDate> missedSpan(const QDate &lastRun, const QDate &today);
 
     // After a search: the birthdays missed since the last run, read from the table; today becomes
-    // the last run. A table that cannot be read gives none.
+    // the last run. A table that cannot be read gives none. Unless switched off, they are also
+    // announced by a notification: the window may be hidden in the notification area.
     [[nodiscard]] QList<overview::Birthday> takeMissed();
 
     // After a search of today's birthdays (todayCount hits): today becomes the last run, and
@@ -52,6 +53,9 @@ public:
     // The notification for these people: summary "Heute Geburtstag", their names and ages, the
     // button "Glückwunsch-Mail" for one person with a usable address, and "Anzeigen".
     [[nodiscard]] static platform::Notification notificationFor(const QList<overview::Birthday> &birthdays);
+    // The same for missed birthdays: "Verpasste Geburtstage", each with its day.
+    [[nodiscard]] static platform::Notification
+    missedNotificationFor(const QList<overview::Birthday> &birthdays);
 
 signals:
     // "Anzeigen" on a notification.
@@ -61,7 +65,8 @@ signals:
 
 private:
     void markRun(const QDate &today);
-    void notify(const QList<overview::Birthday> &birthdays);
+    [[nodiscard]] bool notifying() const;
+    void notify(const platform::Notification &notification, const QList<overview::Birthday> &birthdays);
     void actionInvoked(const QString &key);
 
     AppState &m_state;

@@ -3,6 +3,7 @@
 #include "platform/AutostartEntry.h"
 #include "platform/Prompts.h"
 #include "state/AppState.h"
+#include "state/Hints.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,6 +32,8 @@ ReminderOptions::ReminderOptions(QMenu &menu, AppState &state, const platform::A
                                u"Termello Rix beim Anmelden im Infobereich starten"_s);
     miBenachrichtigungen = addCheckItem(menu, u"miBenachrichtigungen"_s, u"Desktop-Be&nachrichtigungen"_s,
                                         u"Heutige Geburtstage als Desktop-Benachrichtigung melden"_s);
+    setHelpContext(miAutostart, HelpAutostart);
+    setHelpContext(miBenachrichtigungen, HelpNotifications);
     connect(&menu, &QMenu::aboutToShow, this, &ReminderOptions::updateChecks);
     connect(miAutostart, &QAction::triggered, this, &ReminderOptions::autostartToggled);
     connect(miBenachrichtigungen, &QAction::triggered, this, &ReminderOptions::notificationsToggled);

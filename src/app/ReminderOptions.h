@@ -21,6 +21,9 @@ class ReminderOptions : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int HelpAutostart = 211;
+    static constexpr int HelpNotifications = 212;
+
     ReminderOptions(QMenu &menu, AppState &state, const platform::AutostartEntry &entry,
                     platform::Prompts &prompts, std::function<void()> save);
 

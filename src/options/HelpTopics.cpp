@@ -43,6 +43,10 @@ const QList<HelpTopic> &helpTopics()
         {175, u"datenbank.html"_s},
         {180, u"datenbank.html#dialog"_s},
         {185, u"datenordner.html"_s},
+        {210, u"erinnerung.html"_s},
+        {211, u"erinnerung.html#autostart"_s},
+        {212, u"erinnerung.html#benachrichtigungen"_s},
+        {213, u"erinnerung.html#verpasst"_s},
         {420, u"exklusiv.html"_s},
     };
     return topics;

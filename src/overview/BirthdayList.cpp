@@ -113,11 +113,11 @@ QString birthdayText(const Birthday &birthday)
     return age >= 1 ? birthday.name % u" ("_s % QString::number(age) % u")"_s : birthday.name;
 }
 
-QString notificationBody(const QList<Birthday> &birthdays)
+QString notificationBody(const QList<Birthday> &birthdays, QString (*lineOf)(const Birthday &))
 {
     QStringList lines;
     for (qsizetype i = 0; i < birthdays.size() && i < MaxNamesInBody; ++i)
-        lines << birthdayText(birthdays[i]);
+        lines << lineOf(birthdays[i]);
     if (birthdays.size() > MaxNamesInBody)
         lines << u"und "_s % QString::number(birthdays.size() - MaxNamesInBody) % u" weitere"_s;
     return lines.join(u'\n');

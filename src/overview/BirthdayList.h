@@ -44,8 +44,10 @@ enum class LeapDayRule {
 // below 1).
 [[nodiscard]] QString birthdayText(const Birthday &birthday);
 
-// The body of the notification: one line per person, at most five, then "und N weitere".
-[[nodiscard]] QString notificationBody(const QList<Birthday> &birthdays);
+// The body of a notification: one line per person (birthdayText unless told), at most five,
+// then "und N weitere".
+[[nodiscard]] QString notificationBody(const QList<Birthday> &birthdays,
+                                       QString (*lineOf)(const Birthday &) = birthdayText);
 
 // A line of the list of missed birthdays: "Sonntag, 06.12.2026   Hans Müller (50)".
 [[nodiscard]] QString missedBirthdayText(const Birthday &birthday);

@@ -204,6 +204,8 @@ void TestHelp::f1OnAMenuItemOpensItsPage_data()
     row("miDruckenGL", 152);
     row("miExport1", 154);
     row("Datenbankverwalten1", 175);
+    row("miAutostart", 211);
+    row("miBenachrichtigungen", 212);
 }
 
 void TestHelp::f1OnAMenuItemOpensItsPage()

@@ -278,6 +278,12 @@ private slots:
         // Today is the last run now, stored at once.
         QCOMPARE(platform::SettingsKey(f.services.settingsFile).text(u"LetzterLauf"_s),
                  today.toString(u"dd.MM.yyyy"_s));
+        // Also announced on the desktop: the window may have started hidden.
+        QStringList missedBodies;
+        for (const platform::Notification &n : std::as_const(f.notifications.sent))
+            if (n.summary == u"Verpasste Geburtstage"_s)
+                missedBodies << n.body;
+        QCOMPARE(missedBodies, lines.isEmpty() ? QStringList() : QStringList{lines.join(u'\n')});
     }
 
     void missedAreShownOnceWithTheMail()
@@ -321,6 +327,9 @@ private slots:
         QVERIFY(fireTimer(timer(*w, u"TimerRepeat"_s)));
         QVERIFY(missedBarShown(*w));
         QCOMPARE(missedLines(*w), QStringList{u"Mittwoch, 16.12.2026   Berta Brandt (46)"_s});
+        QCOMPARE(f.notifications.sent.size(), 1);
+        QCOMPARE(f.notifications.sent.first().summary, u"Verpasste Geburtstage"_s);
+        QCOMPARE(f.notifications.sent.first().body, u"Mittwoch, 16.12.2026   Berta Brandt (46)"_s);
         QCOMPARE(platform::SettingsKey(f.services.settingsFile).text(u"LetzterLauf"_s), u"18.12.2026"_s);
     }
 
