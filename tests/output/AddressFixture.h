@@ -27,14 +27,12 @@ struct FixtureAddress {
     QString email;
 };
 
-// Writes KXAdressen.db into folder with the addresses in order (Nr 1, 2, ...), GBS and GBSi
-// filled as the program writes them.
-inline void writeAddresses(const QString &folder, const std::vector<FixtureAddress> &addresses)
+// The records of the addresses in order (Nr 1, 2, ...), GBS and GBSi filled as the program
+// writes them.
+inline std::vector<engine::Record> addressRecords(const std::vector<FixtureAddress> &addresses)
 {
     using namespace tools;
-    const QString path = kxAdressenPath(folder);
-    engine::Table::create(path, kxAdressenFields(), kxAdressenKeyFieldCount);
-    auto table = engine::Table::open(path, engine::OpenMode::Exclusive);
+    std::vector<engine::Record> records;
     qint64 nr = 0;
     const auto text = [](const QString &s) { return s.isEmpty() ? engine::Value{} : engine::Value{s}; };
     for (const FixtureAddress &a : addresses) {
@@ -55,8 +53,19 @@ inline void writeAddresses(const QString &folder, const std::vector<FixtureAddre
             r[ColGBS] = a.birth;
             r[ColGBSi] = qint64(ExtrWork::DayIndex(a.birth));
         }
-        (void)table->insert(r);
+        records.push_back(std::move(r));
     }
+    return records;
+}
+
+// Writes KXAdressen.db into folder with the addresses (see addressRecords).
+inline void writeAddresses(const QString &folder, const std::vector<FixtureAddress> &addresses)
+{
+    const QString path = tools::kxAdressenPath(folder);
+    engine::Table::create(path, tools::kxAdressenFields(), tools::kxAdressenKeyFieldCount);
+    auto table = engine::Table::open(path, engine::OpenMode::Exclusive);
+    for (const engine::Record &r : addressRecords(addresses))
+        (void)table->insert(r);
     table->flush();
 }
 
