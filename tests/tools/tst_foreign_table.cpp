@@ -1,8 +1,8 @@
 #include "output/AddressFixture.h"
 #include "report/PdfText.h"
 #include "support/PxlibOracle.h"
+#include "tools/InProcessTool.h"
 #include "tools/KXAdressenLayout.h"
-#include "tools/TermelloDb.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -12,29 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Run {
-    int code = 0;
-    QByteArray out;
-    QString err;
-};
-
-Run termelloDb(const QStringList &args)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tools::CommandIo io{out, err};
-    const int code = tools::runTermelloDb(args, io);
-    return {code, out.data(), QString::fromUtf8(err.data())};
-}
-
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The people of the list tests and one whose remark is too long for the record, so it is kept
 // in the memo file.
@@ -105,10 +82,11 @@ std::pair<QByteArray, QByteArray> TestForeignTable::onBoth(const QStringList &co
         const QString file = out.isEmpty() ? QString() : QDir(folder).filePath(out);
         if (!file.isEmpty())
             args.insert(2, file);
-        const Run run = termelloDb(args);
+        const testsupport::ToolRun run = testsupport::termelloDb(args);
         if (run.code != 0)
             qWarning().noquote() << folder << run.err;
-        QByteArray result = run.code == 0 ? (file.isEmpty() ? run.out : fileContents(file)) : QByteArray();
+        QByteArray result =
+            run.code == 0 ? (file.isEmpty() ? run.bytes : testsupport::fileContents(file)) : QByteArray();
         result.replace(folder.toUtf8(), "FOLDER"); // messages name the table's path
         (folder == m_own ? results.first : results.second) = result;
     }
@@ -194,7 +172,7 @@ void TestForeignTable::importIntoForeignTableIsReadByPxlib()
     file.write("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Neumann;Nora;;;\r\nFN:Nora Neumann\r\nBDAY:19991224\r\n"
                "NOTE:Neu aus dem Adressbuch\r\nEND:VCARD\r\n");
     file.close();
-    const Run run = termelloDb({u"import"_s, folder, card});
+    const testsupport::ToolRun run = testsupport::termelloDb({u"import"_s, folder, card});
     QVERIFY2(run.code == 0, qPrintable(run.err));
 
     const testsupport::PxlibTable read = testsupport::readWithPxlib(db, testsupport::PrimaryIndex::Attach);
@@ -204,7 +182,7 @@ void TestForeignTable::importIntoForeignTableIsReadByPxlib()
     QCOMPARE(std::get<QString>(added[tools::ColGBS]), u"24.12.1999"_s);
     QCOMPARE(std::get<qint64>(added[tools::ColNr]), qint64(people().size() + 1));
     QCOMPARE(read.autoIncrement, int(people().size() + 1));
-    QCOMPARE(termelloDb({u"check"_s, folder}).code, 0);
+    QCOMPARE(testsupport::termelloDb({u"check"_s, folder}).code, 0);
 }
 
 QTEST_MAIN(TestForeignTable)

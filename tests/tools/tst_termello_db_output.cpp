@@ -1,40 +1,13 @@
 #include "output/AddressFixture.h"
 #include "report/PdfText.h"
 #include "tools/AddressBookWriter.h"
-#include "tools/TermelloDb.h"
+#include "tools/InProcessTool.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Run {
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-Run termelloDb(const QStringList &args)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tools::CommandIo io{out, err};
-    const int code = tools::runTermelloDb(args, io);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
-
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestTermelloDbOutput : public QObject {
     Q_OBJECT
@@ -97,10 +70,11 @@ void TestTermelloDbOutput::exportChoices()
     QFETCH(QStringList, options);
     QFETCH(QByteArray, expected);
     const QString path = m_dir.filePath(u"export.csv"_s);
-    const Run run = termelloDb(QStringList{u"export"_s, m_people, path} + options);
+    const testsupport::ToolRun run =
+        testsupport::termelloDb(QStringList{u"export"_s, m_people, path} + options);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.code, 0);
-    QCOMPARE(fileContents(path), expected);
+    QCOMPARE(testsupport::fileContents(path), expected);
 }
 
 void TestTermelloDbOutput::exportRejectsUnknownChoices_data()
@@ -115,7 +89,8 @@ void TestTermelloDbOutput::exportRejectsUnknownChoices()
 {
     QFETCH(QStringList, options);
     const QString path = m_dir.filePath(u"rejected.csv"_s);
-    const Run run = termelloDb(QStringList{u"export"_s, m_people, path} + options);
+    const testsupport::ToolRun run =
+        testsupport::termelloDb(QStringList{u"export"_s, m_people, path} + options);
     QCOMPARE(run.code, 1);
     QVERIFY(run.err.contains(u"usage: termello-db export"_s));
     QVERIFY(!QFile::exists(path));
@@ -144,7 +119,8 @@ void TestTermelloDbOutput::printLists()
     QFETCH(QStringList, options);
     QFETCH(QStringList, expected);
     const QString path = m_dir.filePath(u"list.pdf"_s);
-    const Run run = termelloDb(QStringList{u"print"_s, m_people, path} + options);
+    const testsupport::ToolRun run =
+        testsupport::termelloDb(QStringList{u"print"_s, m_people, path} + options);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.code, 0);
     const QString text = testsupport::pdfText(path);
@@ -163,8 +139,10 @@ void TestTermelloDbOutput::printA5NeedsMorePages()
     (void)tools::writeAddressBook(dir.path(), 60, 5);
     const QString a4 = dir.filePath(u"a4.pdf"_s);
     const QString a5 = dir.filePath(u"a5.pdf"_s);
-    QCOMPARE(termelloDb({u"print"_s, dir.path(), a4, u"--list"_s, u"addresses"_s}).code, 0);
-    QCOMPARE(termelloDb({u"print"_s, dir.path(), a5, u"--list"_s, u"addresses"_s, u"--a5"_s}).code, 0);
+    QCOMPARE(testsupport::termelloDb({u"print"_s, dir.path(), a4, u"--list"_s, u"addresses"_s}).code, 0);
+    QCOMPARE(
+        testsupport::termelloDb({u"print"_s, dir.path(), a5, u"--list"_s, u"addresses"_s, u"--a5"_s}).code,
+        0);
     const qsizetype pagesA4 = testsupport::pdfPages(a4).size();
     const qsizetype pagesA5 = testsupport::pdfPages(a5).size();
     QVERIFY(pagesA4 >= 2);
@@ -184,7 +162,8 @@ void TestTermelloDbOutput::printRejectsBadArguments()
 {
     QFETCH(QStringList, options);
     const QString path = m_dir.filePath(u"bad.pdf"_s);
-    const Run run = termelloDb(QStringList{u"print"_s, m_people, path} + options);
+    const testsupport::ToolRun run =
+        testsupport::termelloDb(QStringList{u"print"_s, m_people, path} + options);
     QCOMPARE(run.code, 1);
     QVERIFY(run.err.contains(u"usage: termello-db print"_s));
     QVERIFY(!QFile::exists(path));

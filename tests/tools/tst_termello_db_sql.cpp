@@ -1,7 +1,7 @@
 // termello-db sql and dump --filter, through the command dispatcher, on a small table.
 
 #include "engine/Database.h"
-#include "tools/TermelloDb.h"
+#include "tools/InProcessTool.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -9,27 +9,6 @@
 
 using namespace Qt::StringLiterals;
 using engine::Value;
-
-namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QStringList &arguments)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    tools::CommandIo io{out, err};
-    const int code = tools::runTermelloDb(arguments, io);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
-
-} // namespace
 
 class TestTermelloDbSql : public QObject {
     Q_OBJECT
@@ -111,8 +90,8 @@ void TestTermelloDbSql::commands()
     QFETCH(QString, out);
     QFETCH(QString, err);
     arguments.insert(1, m_dir->path());
-    const Outcome outcome = run(arguments);
-    QCOMPARE(outcome.exitCode, exitCode);
+    const testsupport::ToolRun outcome = testsupport::termelloDb(arguments);
+    QCOMPARE(outcome.code, exitCode);
     QCOMPARE(outcome.out, out);
     QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
     QCOMPARE(outcome.err.isEmpty(), err.isEmpty());
@@ -121,16 +100,18 @@ void TestTermelloDbSql::commands()
 void TestTermelloDbSql::statementsWithoutResult()
 {
     const QString folder = m_dir->path();
-    Outcome outcome = run({u"sql"_s, folder, u"ALTER TABLE \"Kunden.db\" Add Ort CHARACTER(10)"_s});
-    QCOMPARE(outcome.exitCode, 0);
+    testsupport::ToolRun outcome =
+        testsupport::termelloDb({u"sql"_s, folder, u"ALTER TABLE \"Kunden.db\" Add Ort CHARACTER(10)"_s});
+    QCOMPARE(outcome.code, 0);
     QVERIFY(outcome.out.isEmpty());
-    outcome = run({u"sql"_s, folder, u"SELECT Name, Ort FROM Kunden WHERE Nr = 4"_s});
+    outcome = testsupport::termelloDb({u"sql"_s, folder, u"SELECT Name, Ort FROM Kunden WHERE Nr = 4"_s});
     QCOMPARE(outcome.out, u"Name,Ort\nZahn,\n"_s);
-    outcome = run({u"sql"_s, folder, u"ALTER TABLE \"Kunden.db\" Add ort CHARACTER(10)"_s});
-    QCOMPARE(outcome.exitCode, 1);
+    outcome =
+        testsupport::termelloDb({u"sql"_s, folder, u"ALTER TABLE \"Kunden.db\" Add ort CHARACTER(10)"_s});
+    QCOMPARE(outcome.code, 1);
     QVERIFY2(outcome.err.contains(u"exists already"_s), qPrintable(outcome.err));
-    outcome = run({u"sql"_s, folder, u"DROP INDEX \"Kunden.db\".pIndex"_s});
-    QCOMPARE(outcome.exitCode, 1);
+    outcome = testsupport::termelloDb({u"sql"_s, folder, u"DROP INDEX \"Kunden.db\".pIndex"_s});
+    QCOMPARE(outcome.code, 1);
 }
 
 QTEST_GUILESS_MAIN(TestTermelloDbSql)
