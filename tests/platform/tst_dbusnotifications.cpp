@@ -49,6 +49,24 @@ public slots:
     }
 };
 
+// A stub server on its own connection, registered by start() and gone with the object, also
+// when a test stops early.
+struct RunningServer {
+    explicit RunningServer(QDBusConnection connection) : bus(std::move(connection)) {}
+    ~RunningServer()
+    {
+        bus.unregisterService(ServerInterface);
+        bus.unregisterObject(ServerPath);
+    }
+    [[nodiscard]] bool start()
+    {
+        return bus.registerObject(ServerPath, &stub, QDBusConnection::ExportAllSlots) &&
+               bus.registerService(ServerInterface);
+    }
+    QDBusConnection bus;
+    ServerStub stub;
+};
+
 } // namespace
 
 // The notifications against a real, private session bus started by the test (no service can be
@@ -131,10 +149,10 @@ private slots:
 
     void serverGetsTheNotificationAndItsButtonsComeBack()
     {
-        QDBusConnection serverBus = connect();
-        ServerStub server;
-        QVERIFY(serverBus.registerObject(ServerPath, &server, QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(ServerInterface));
+        RunningServer running(connect());
+        ServerStub &server = running.stub;
+        QDBusConnection &serverBus = running.bus;
+        QVERIFY(running.start());
 
         DBusNotifications notifications(connect(), u"Termello Rix"_s, u"de.velcora.termello"_s,
                                         u"de.velcora.termello"_s);
@@ -163,9 +181,6 @@ private slots:
         invoke(41, u"mail:1"_s);
         QTRY_COMPARE_WITH_TIMEOUT(pressed.count(), 1, 10000);
         QCOMPARE(pressed.first().first().toString(), u"mail:1"_s);
-
-        serverBus.unregisterService(ServerInterface);
-        serverBus.unregisterObject(ServerPath);
     }
 
     void bodyIsEscapedOnlyForAServerReadingMarkup_data()
@@ -182,11 +197,10 @@ private slots:
     {
         QFETCH(QStringList, capabilities);
         QFETCH(QString, body);
-        QDBusConnection serverBus = connect();
-        ServerStub server;
+        RunningServer running(connect());
+        ServerStub &server = running.stub;
         server.capabilities = capabilities;
-        QVERIFY(serverBus.registerObject(ServerPath, &server, QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(ServerInterface));
+        QVERIFY(running.start());
 
         DBusNotifications notifications(connect(), u"Termello Rix"_s, {}, {});
         QSignalSpy delivered(&notifications, &DBusNotifications::delivered);
@@ -200,17 +214,14 @@ private slots:
         QCOMPARE(server.calls.size(), 3);
         for (const ServerStub::Call &call : std::as_const(server.calls))
             QCOMPARE(call.body, body);
-        serverBus.unregisterService(ServerInterface);
-        serverBus.unregisterObject(ServerPath);
     }
 
     void hangingServerDoesNotHoldTheProgram()
     {
-        QDBusConnection serverBus = connect();
-        ServerStub server;
+        RunningServer running(connect());
+        ServerStub &server = running.stub;
         server.answering = false;
-        QVERIFY(serverBus.registerObject(ServerPath, &server, QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(ServerInterface));
+        QVERIFY(running.start());
 
         DBusNotifications notifications(connect(), u"Termello Rix"_s, {}, {});
         QSignalSpy failed(&notifications, &DBusNotifications::failed);
@@ -223,8 +234,6 @@ private slots:
         QCOMPARE(failed.first().first().toString(), u"org.freedesktop.DBus.Error.NoReply"_s);
         QCOMPARE(server.calls.size(), 1);
         QVERIFY(ticks >= 10); // the event loop ran on while the server kept silent
-        serverBus.unregisterService(ServerInterface);
-        serverBus.unregisterObject(ServerPath);
     }
 };
 
