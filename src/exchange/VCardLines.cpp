@@ -48,7 +48,7 @@ QByteArrayView unquoted(QByteArrayView value)
 
 unsigned typeOf(QByteArrayView word)
 {
-    static constexpr std::pair<const char *, unsigned> words[] = {
+    static constexpr std::pair<QByteArrayView, unsigned> words[] = {
         {"HOME", VCardParams::Home},   {"WORK", VCardParams::Work}, {"CELL", VCardParams::Cell},
         {"MOBILE", VCardParams::Cell}, {"FAX", VCardParams::Fax},   {"PAGER", VCardParams::Pager},
     };
@@ -183,8 +183,10 @@ bool VCardLineReader::next(VCardLine &line)
     const qsizetype semicolon = findUnquoted(head, ';');
     const QByteArrayView name = (semicolon < 0 ? head : head.first(semicolon)).trimmed();
     line.params = semicolon < 0 ? QByteArrayView() : head.sliced(semicolon + 1);
-    const qsizetype dot = name.lastIndexOf('.');
-    line.name = dot < 0 ? name : name.sliced(dot + 1);
+    qsizetype dot = name.size();
+    while (dot > 0 && name[dot - 1] != '.')
+        --dot;
+    line.name = name.sliced(dot); // without a group ("item1.")
     return true;
 }
 

@@ -89,8 +89,9 @@ template <typename Part> void forEachEscapedPart(QStringView text, QChar separat
 void appendUnescaped(QString &out, QStringView text)
 {
     qsizetype from = 0;
-    for (qsizetype at = text.indexOf(u'\\'); at >= 0 && at + 1 < text.size();
-         at = text.indexOf(u'\\', from)) {
+    const QChar backslash(u'\\');
+    for (qsizetype at = text.indexOf(backslash); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(backslash, from)) {
         out.append(text.sliced(from, at - from));
         const QChar next = text[at + 1];
         if (next == u'n' || next == u'N')
@@ -106,7 +107,7 @@ void appendUnescaped(QString &out, QStringView text)
 
 QString unescaped(QStringView text)
 {
-    if (!text.contains(u'\\'))
+    if (!text.contains(QChar(u'\\')))
         return text.toString();
     QString out;
     out.reserve(text.size());
@@ -130,7 +131,7 @@ QString component(const Components &parts, qsizetype i)
     if (i >= parts.size())
         return {};
     const QStringView escaped = parts[i];
-    if (!escaped.contains(u'\\') && !escaped.contains(u','))
+    if (std::none_of(escaped.begin(), escaped.end(), [](QChar c) { return c == u'\\' || c == u','; }))
         return escaped.trimmed().toString();
     QString out;
     QString value;
@@ -146,7 +147,7 @@ QString component(const Components &parts, qsizetype i)
 // text with every line break (CR LF, LF or CR) as CR LF.
 QString withCrLf(const QString &text)
 {
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
+    if (!text.contains(QChar(u'\n')) && !text.contains(QChar(u'\r')))
         return text;
     QString out;
     out.reserve(text.size() + text.size() / 8);
@@ -213,7 +214,7 @@ enum class Property { Other, N, FN, ORG, ADR, TEL, EMAIL, BDAY, NOTE };
 
 Property propertyOf(const VCardLine &line)
 {
-    static constexpr std::pair<const char *, Property> names[] = {
+    static constexpr std::pair<QByteArrayView, Property> names[] = {
         {"N", Property::N},       {"FN", Property::FN},     {"ORG", Property::ORG},
         {"ADR", Property::ADR},   {"TEL", Property::TEL},   {"EMAIL", Property::EMAIL},
         {"BDAY", Property::BDAY}, {"NOTE", Property::NOTE},
