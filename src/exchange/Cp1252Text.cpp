@@ -21,10 +21,12 @@ const engine::CodePage &cp1252()
 bool fits(QStringView text)
 {
     // Latin-1 outside the C1 controls is the same in Windows-1252: the common case needs no table.
-    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() < 0x100);
-    });
-    if (latin1)
+    // (One pass without an early exit, which the compiler turns into vector code.)
+    bool outside = false;
+    const char16_t *const chars = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        outside |= chars[i] >= 0x80 && (chars[i] < 0xA0 || chars[i] >= 0x100);
+    if (!outside)
         return true;
     QByteArray out;
     return cp1252().encode(text, out);
