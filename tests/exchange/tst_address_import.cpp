@@ -4,6 +4,7 @@
 #include "exchange/AddressImport.h"
 #include "exchange/AddressRecord.h"
 #include "exchange/CsvReader.h"
+#include "exchange/ImportJournal.h"
 #include "exchange/VCardWriter.h"
 #include "tools/AddressBookGenerator.h"
 #include "tools/AddressBookWriter.h"
@@ -77,6 +78,9 @@ private slots:
     void undoRemovesExactlyTheImport();
     void undoGivesMergedRecordsBack();
     void killedImportLeavesNoneOrAll();
+    void journalKeepsRecordNumbers_data();
+    void journalKeepsRecordNumbers();
+    void journalReadsPlainNumbers();
 };
 
 void TestAddressImport::warnsBeforeWriting_data()
@@ -260,6 +264,55 @@ void TestAddressImport::killedImportLeavesNoneOrAll()
         ++(n == 0 ? none : complete);
     }
     qInfo("killed runs: %d left nothing, %d finished first", none, complete);
+}
+
+void TestAddressImport::journalKeepsRecordNumbers_data()
+{
+    QTest::addColumn<std::vector<engine::RecordId>>("ids");
+    QTest::addColumn<QString>("written"); // the "inserted" list as the file holds it
+
+    QTest::newRow("none") << std::vector<engine::RecordId>{} << u"[]"_s;
+    QTest::newRow("one") << std::vector<engine::RecordId>{7} << u"[\"7\"]"_s;
+    QTest::newRow("one run") << std::vector<engine::RecordId>{3, 4, 5, 6} << u"[\"3-6\"]"_s;
+    QTest::newRow("runs and single numbers")
+        << std::vector<engine::RecordId>{1, 2, 5, 9, 10, 11, 13} << u"[\"1-2\",\"5\",\"9-11\",\"13\"]"_s;
+    QTest::newRow("not ascending") << std::vector<engine::RecordId>{9, 8, 10, 11} << u"[\"9\",\"8\",\"10-11\"]"_s;
+}
+
+void TestAddressImport::journalKeepsRecordNumbers()
+{
+    QFETCH(std::vector<engine::RecordId>, ids);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    exchange::ImportJournal journal(dir.path());
+    exchange::ImportEntry entry;
+    entry.inserted = ids;
+    entry.source = u"a.vcf"_s;
+    QCOMPARE(journal.append(entry), 1);
+    QFile file(journal.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).array();
+    QCOMPARE(QString::fromUtf8(QJsonDocument(list.at(0).toObject().value(u"inserted"_s).toArray())
+                                   .toJson(QJsonDocument::Compact)),
+             written);
+    const std::vector<exchange::ImportEntry> back = journal.entries();
+    QCOMPARE(back.size(), size_t(1));
+    QCOMPARE(back.front().inserted, ids);
+}
+
+void TestAddressImport::journalReadsPlainNumbers()
+{
+    QTemporaryDir dir;
+    exchange::ImportJournal journal(dir.path());
+    QFile file(journal.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"id": 4, "inserted": ["12", "13", "20"], "merged": [], "undone": false}])");
+    file.close();
+    QCOMPARE(journal.entries().front().inserted, (std::vector<engine::RecordId>{12, 13, 20}));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"id": 4, "inserted": ["20-12"]}])");
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(engine::Error, (void)journal.entries());
 }
 
 QTEST_GUILESS_MAIN(TestAddressImport)
