@@ -12,6 +12,7 @@
 #include "exchange/BirthdayCalendar.h"
 #include "exchange/ColumnMappingDialog.h"
 #include "exchange/ImportPreviewDialog.h"
+#include "exchange/ShownAddresses.h"
 #include "exchange/VCardWriter.h"
 #include "output/KXExportU.h"
 #include "platform/Prompts.h"
@@ -29,24 +30,6 @@ namespace {
 std::unique_ptr<engine::Table> openAddressTable(const AppState &state)
 {
     return engine::Table::open(addresses::addressTablePath(state.gDBPath));
-}
-
-// The addresses the data set shows, in its order.
-std::vector<exchange::ImportAddress> shownAddresses(dataset::DataSet &set)
-{
-    set.checkBrowseMode();
-    std::vector<engine::FieldDef> fields;
-    for (int i = 0; i < set.fieldCount(); ++i)
-        fields.push_back({set.field(i).name(), engine::FieldType::Alpha, 0});
-    const exchange::AddressColumns columns(fields);
-    std::vector<exchange::ImportAddress> list;
-    for (qint64 row = 0; row < set.recordCount(); ++row) {
-        engine::Record record;
-        for (int i = 0; i < set.fieldCount(); ++i)
-            record.push_back(set.rowValue(row, i));
-        list.push_back(columns.address(record));
-    }
-    return list;
 }
 
 platform::FileRequest fileRequest(const QString &caption, const QString &folder, const QString &fileName,
@@ -176,7 +159,7 @@ void ExchangeCommands::miVCardExportClick()
         u"Adressen als vCard speichern unter..."_s, documents, {}, u"vCard  (*.vcf)|*.vcf"_s, u"vcf"_s));
     if (!path)
         return;
-    const std::vector<exchange::ImportAddress> addresses = shownAddresses(*m_data.QMain);
+    const std::vector<exchange::ImportAddress> addresses = exchange::shownAddresses(*m_data.QMain);
     const QString failure = KXExportU::writeFileAtomically(*path, exchange::writeVCards(addresses));
     if (!failure.isEmpty())
         return showError(failure);

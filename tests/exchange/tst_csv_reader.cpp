@@ -3,6 +3,7 @@
 #include "exchange/AddressImport.h"
 #include "exchange/AddressRecord.h"
 #include "exchange/CsvReader.h"
+#include "exchange/VCardReader.h"
 #include "tools/AddressBookWriter.h"
 #include "tools/KXAdressenLayout.h"
 #include "tools/TermelloDb.h"
@@ -46,6 +47,8 @@ private slots:
     void namesUnknownHeaders();
     void readsOwnExportBack_data();
     void readsOwnExportBack();
+    void vCardExportHonoursFilter_data();
+    void vCardExportHonoursFilter();
 
 private:
     QTemporaryDir m_dir;
@@ -178,6 +181,43 @@ void TestCsvReader::readsOwnExportBack()
     QCOMPARE(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
         QCOMPARE(summary(after[i]), summary(before[i]));
+}
+
+void TestCsvReader::vCardExportHonoursFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("prefix"); // the surnames the filter lets through
+    QTest::addColumn<bool>("some");      // whether the address book has such surnames
+    QTest::newRow("prefix") << u"Nachname = 'M*'"_s << u"m"_s << true;
+    QTest::newRow("prefix, other case") << u"Nachname = 'sch*'"_s << u"sch"_s << true;
+    QTest::newRow("nothing") << u"Nachname = 'Qx*'"_s << u"qx"_s << false;
+}
+
+// The vCard export writes the addresses the CSV export writes under the same --filter.
+void TestCsvReader::vCardExportHonoursFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, prefix);
+    QFETCH(bool, some);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"export.csv"_s);
+    const QString vcf = dir.filePath(u"export.vcf"_s);
+    QCOMPARE(termelloDb({u"export"_s, m_people, csv, u"--filter"_s, filter}), 0);
+    QCOMPARE(termelloDb({u"export"_s, m_people, vcf, u"--vcard"_s, u"--filter"_s, filter}), 0);
+    QFile csvFile(csv);
+    QFile vcfFile(vcf);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly) && vcfFile.open(QIODevice::ReadOnly));
+    const exchange::CsvTable table = exchange::readCsv(csvFile.readAll());
+    const auto fromCsv = exchange::csvAddresses(table, exchange::mapCsvHeaders(table.headers));
+    const auto fromVCard = exchange::VCardReader::read(vcfFile.readAll());
+    qsizetype expected = 0;
+    for (const exchange::ImportAddress &a : addressesIn(m_people))
+        expected += a[exchange::AddressField::Nachname].startsWith(prefix, Qt::CaseInsensitive);
+    QCOMPARE(expected > 0, some);
+    QCOMPARE(qsizetype(fromVCard.size()), expected);
+    QCOMPARE(fromVCard.size(), fromCsv.size());
+    for (size_t i = 0; i < fromVCard.size(); ++i)
+        QCOMPARE(summary(fromVCard[i]), summary(fromCsv[i]));
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)
