@@ -14,6 +14,7 @@
 #include "exchange/ImportPreviewDialog.h"
 #include "exchange/ShownAddresses.h"
 #include "exchange/VCardWriter.h"
+#include "options/HelpKeyFilter.h"
 #include "output/KXExportU.h"
 #include "platform/Prompts.h"
 #include "platform/SpecialFolders.h"
@@ -26,6 +27,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The help topics of the import's dialogs (F1).
+constexpr int kMappingHelpTopic = 194;
+constexpr int kPreviewHelpTopic = 195;
 
 std::unique_ptr<engine::Table> openAddressTable(const AppState &state)
 {
@@ -70,8 +75,9 @@ ExchangeCommands::ExchangeCommands(QWidget &window, MainMenu &menu, AppState &st
     menu.miKalender->setChecked(!state.gKalenderDatei.isEmpty());
 }
 
-bool ExchangeCommands::runDialog(QDialog &dialog) const
+bool ExchangeCommands::runDialog(QDialog &dialog, int helpTopic) const
 {
+    dialog.setProperty(options::HelpTopicProperty, helpTopic);
     if (m_services.runImportDialog)
         m_services.runImportDialog(dialog);
     else
@@ -106,7 +112,7 @@ void ExchangeCommands::miImport1Click()
         exchange::ImportFile file = exchange::readImportFile(*path);
         if (!file.unknownHeaders().isEmpty()) {
             exchange::ColumnMappingDialog mapping(file.columns, &m_window);
-            if (!runDialog(mapping))
+            if (!runDialog(mapping, kMappingHelpTopic))
                 return;
             file.columns = mapping.columns();
         }
@@ -116,7 +122,7 @@ void ExchangeCommands::miImport1Click()
             *path,
             [&](const exchange::ImportOptions &o) { return exchange::planImport(addresses, *table, o); },
             &m_window);
-        if (!runDialog(preview))
+        if (!runDialog(preview, kPreviewHelpTopic))
             return;
         const auto outcome =
             exchange::commitImport(*table, preview.plan(), m_state.gDBPath, *path, m_services.clock->now());

@@ -43,6 +43,12 @@ const QList<HelpTopic> &helpTopics()
         {175, u"datenbank.html"_s},
         {180, u"datenbank.html#dialog"_s},
         {185, u"datenordner.html"_s},
+        {190, u"kontakte.html#import"_s},
+        {191, u"kontakte.html#rueckgaengig"_s},
+        {192, u"kontakte.html#vcard"_s},
+        {193, u"kontakte.html#kalender"_s},
+        {194, u"kontakte.html#zuordnung"_s},
+        {195, u"kontakte.html#vorschau"_s},
         {420, u"exklusiv.html"_s},
     };
     return topics;
