@@ -105,14 +105,32 @@ void appendUnescaped(QString &out, QStringView text)
     out.append(text.sliced(from));
 }
 
-QString unescaped(QStringView text)
+// text with its escapes resolved as appendUnescaped() does, in its own buffer (the result is
+// never longer).
+QString unescaped(QString text)
 {
-    if (!text.contains(QChar(u'\\')))
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
-    appendUnescaped(out, text);
-    return out;
+    const qsizetype first = text.indexOf(QChar(u'\\'));
+    if (first < 0)
+        return text;
+    QChar *const chars = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = first;
+    for (qsizetype i = first; i < n; ++i) {
+        const QChar next = i + 1 < n ? chars[i + 1] : QChar();
+        if (chars[i] != u'\\' || i + 1 >= n) {
+            chars[out++] = chars[i];
+        } else if (next == u'n' || next == u'N') {
+            chars[out++] = u'\n';
+            ++i;
+        } else if (next == u',' || next == u';' || next == u':' || next == u'\\') {
+            chars[out++] = next;
+            ++i;
+        } else {
+            chars[out++] = chars[i]; // kept with the character after it
+        }
+    }
+    text.truncate(out);
+    return text;
 }
 
 using Components = QVarLengthArray<QStringView, 8>;
