@@ -3,6 +3,7 @@
 #include "engine/TableCheck.h"
 #include "exchange/AddressImport.h"
 #include "exchange/AddressRecord.h"
+#include "exchange/Cp1252Text.h"
 #include "exchange/CsvReader.h"
 #include "exchange/ImportJournal.h"
 #include "exchange/VCardWriter.h"
@@ -81,6 +82,8 @@ private slots:
     void journalKeepsRecordNumbers_data();
     void journalKeepsRecordNumbers();
     void journalReadsPlainNumbers();
+    void fitsWindows1252_data();
+    void fitsWindows1252();
 };
 
 void TestAddressImport::warnsBeforeWriting_data()
@@ -276,7 +279,8 @@ void TestAddressImport::journalKeepsRecordNumbers_data()
     QTest::newRow("one run") << std::vector<engine::RecordId>{3, 4, 5, 6} << u"[\"3-6\"]"_s;
     QTest::newRow("runs and single numbers")
         << std::vector<engine::RecordId>{1, 2, 5, 9, 10, 11, 13} << u"[\"1-2\",\"5\",\"9-11\",\"13\"]"_s;
-    QTest::newRow("not ascending") << std::vector<engine::RecordId>{9, 8, 10, 11} << u"[\"9\",\"8\",\"10-11\"]"_s;
+    QTest::newRow("not ascending") << std::vector<engine::RecordId>{9, 8, 10, 11}
+                                   << u"[\"9\",\"8\",\"10-11\"]"_s;
 }
 
 void TestAddressImport::journalKeepsRecordNumbers()
@@ -313,6 +317,29 @@ void TestAddressImport::journalReadsPlainNumbers()
     file.write(R"([{"id": 4, "inserted": ["20-12"]}])");
     file.close();
     QVERIFY_THROWS_EXCEPTION(engine::Error, (void)journal.entries());
+}
+
+void TestAddressImport::fitsWindows1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("ascii") << u"Hauptstr. 12, 53111 Bonn"_s << true;
+    QTest::newRow("umlauts") << u"Müller-Lüdenscheidt, Straße"_s << true;
+    QTest::newRow("euro and dash of the code page") << u"5 € – „gut“"_s << true;
+    QTest::newRow("C1 control") << u"ab\u0085cd"_s << false;
+    QTest::newRow("first of a block") << u"łbcdefgh"_s << false;
+    QTest::newRow("inside a block") << u"abcdełgh"_s << false;
+    QTest::newRow("in the tail") << u"abcdefgh ł"_s << false;
+    QTest::newRow("beyond the basic plane") << u"abcd\U0001F600"_s << false;
+}
+
+void TestAddressImport::fitsWindows1252()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    QCOMPARE(exchange::fitsCp1252(text), fits);
+    QCOMPARE(exchange::closestCp1252(text) == text, fits);
 }
 
 QTEST_GUILESS_MAIN(TestAddressImport)
