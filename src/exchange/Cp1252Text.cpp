@@ -45,8 +45,10 @@ bool fits(QStringView text)
 {
     if (latin1Only(text))
         return true;
-    QByteArray out;
-    return cp1252().encode(text, out);
+    QByteArray out; // only the characters beyond Latin-1 are looked up in the code page
+    return std::all_of(text.begin(), text.end(), [&out](QChar c) {
+        return sameInLatin1(c.unicode()) || cp1252().encode(QStringView(&c, 1), out);
+    });
 }
 
 // Letters without a decomposition into a base letter and an accent.
