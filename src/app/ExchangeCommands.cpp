@@ -12,7 +12,9 @@
 #include "exchange/BirthdayCalendar.h"
 #include "exchange/ColumnMappingDialog.h"
 #include "exchange/ImportPreviewDialog.h"
+#include "exchange/ShownAddresses.h"
 #include "exchange/VCardWriter.h"
+#include "options/HelpKeyFilter.h"
 #include "output/KXExportU.h"
 #include "platform/Prompts.h"
 #include "platform/SpecialFolders.h"
@@ -26,27 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The help topics of the import's dialogs (F1).
+constexpr int kMappingHelpTopic = 194;
+constexpr int kPreviewHelpTopic = 195;
+
 std::unique_ptr<engine::Table> openAddressTable(const AppState &state)
 {
     return engine::Table::open(addresses::addressTablePath(state.gDBPath));
-}
-
-// The addresses the data set shows, in its order.
-std::vector<exchange::ImportAddress> shownAddresses(dataset::DataSet &set)
-{
-    set.checkBrowseMode();
-    std::vector<engine::FieldDef> fields;
-    for (int i = 0; i < set.fieldCount(); ++i)
-        fields.push_back({set.field(i).name(), engine::FieldType::Alpha, 0});
-    const exchange::AddressColumns columns(fields);
-    std::vector<exchange::ImportAddress> list;
-    for (qint64 row = 0; row < set.recordCount(); ++row) {
-        engine::Record record;
-        for (int i = 0; i < set.fieldCount(); ++i)
-            record.push_back(set.rowValue(row, i));
-        list.push_back(columns.address(record));
-    }
-    return list;
 }
 
 platform::FileRequest fileRequest(const QString &caption, const QString &folder, const QString &fileName,
@@ -87,8 +75,9 @@ ExchangeCommands::ExchangeCommands(QWidget &window, MainMenu &menu, AppState &st
     menu.miKalender->setChecked(!state.gKalenderDatei.isEmpty());
 }
 
-bool ExchangeCommands::runDialog(QDialog &dialog) const
+bool ExchangeCommands::runDialog(QDialog &dialog, int helpTopic) const
 {
+    dialog.setProperty(options::HelpTopicProperty, helpTopic);
     if (m_services.runImportDialog)
         m_services.runImportDialog(dialog);
     else
@@ -123,7 +112,7 @@ void ExchangeCommands::miImport1Click()
         exchange::ImportFile file = exchange::readImportFile(*path);
         if (!file.unknownHeaders().isEmpty()) {
             exchange::ColumnMappingDialog mapping(file.columns, &m_window);
-            if (!runDialog(mapping))
+            if (!runDialog(mapping, kMappingHelpTopic))
                 return;
             file.columns = mapping.columns();
         }
@@ -133,7 +122,7 @@ void ExchangeCommands::miImport1Click()
             *path,
             [&](const exchange::ImportOptions &o) { return exchange::planImport(addresses, *table, o); },
             &m_window);
-        if (!runDialog(preview))
+        if (!runDialog(preview, kPreviewHelpTopic))
             return;
         const auto outcome =
             exchange::commitImport(*table, preview.plan(), m_state.gDBPath, *path, m_services.clock->now());
@@ -176,7 +165,7 @@ void ExchangeCommands::miVCardExportClick()
         u"Adressen als vCard speichern unter..."_s, documents, {}, u"vCard  (*.vcf)|*.vcf"_s, u"vcf"_s));
     if (!path)
         return;
-    const std::vector<exchange::ImportAddress> addresses = shownAddresses(*m_data.QMain);
+    const std::vector<exchange::ImportAddress> addresses = exchange::shownAddresses(*m_data.QMain);
     const QString failure = KXExportU::writeFileAtomically(*path, exchange::writeVCards(addresses));
     if (!failure.isEmpty())
         return showError(failure);

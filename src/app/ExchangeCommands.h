@@ -33,7 +33,8 @@ public:
     void updateCalendar();
 
 private:
-    [[nodiscard]] bool runDialog(class QDialog &dialog) const;
+    // Runs dialog (through the services' runner when tests set one); F1 in it opens helpTopic.
+    [[nodiscard]] bool runDialog(class QDialog &dialog, int helpTopic) const;
     void afterTableChange();
     void showError(const QString &text) const;
     void showInfo(const QString &text) const;

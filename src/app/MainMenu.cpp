@@ -172,11 +172,12 @@ void MainMenu::createExtrasMenu()
 {
     mmiExtras1 = addMenu(MainMenu1, "mmiExtras1", u"&Extras"_s);
     miExport1 = addItem(mmiExtras1, {"miExport1", u"Adressen-&Export..."_s, {}, 154});
-    miImport1 = addItem(mmiExtras1, {"miImport1", u"Adressen-&Import..."_s});
-    miImportUndo = addItem(mmiExtras1, {"miImportUndo", u"Letzten Import &rückgängig machen"_s});
-    miVCardExport = addItem(mmiExtras1, {"miVCardExport", u"Adressen als &vCard exportieren..."_s});
+    miImport1 = addItem(mmiExtras1, {"miImport1", u"Adressen-&Import..."_s, {}, 190});
+    miImportUndo = addItem(mmiExtras1, {"miImportUndo", u"Letzten Import &rückgängig machen"_s, {}, 191});
+    miVCardExport = addItem(mmiExtras1, {"miVCardExport", u"Adressen als &vCard exportieren..."_s, {}, 192});
     mmiExtras1->addSeparator();
-    miKalender = addItem(mmiExtras1, {"miKalender", u"&Geburtstagskalender (.ics) aktuell halten..."_s});
+    miKalender =
+        addItem(mmiExtras1, {"miKalender", u"&Geburtstagskalender (.ics) aktuell halten..."_s, {}, 193});
     miKalender->setCheckable(true);
 }
 

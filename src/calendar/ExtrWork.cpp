@@ -103,7 +103,20 @@ QDate dateFromText(QStringView text)
 
 QString dateToText(const QDate &date)
 {
-    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : QString();
+    if (!date.isValid())
+        return {};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(u"dd.MM.yyyy"_s);
+    // Written by hand: the same text as toString("dd.MM.yyyy") without a locale's formatter, which
+    // costs more than the rest of storing an imported address.
+    const auto digit = [](int n) { return QChar(u'0' + n % 10); };
+    const QChar text[] = {digit(day / 10),    digit(day),        u'.',
+                          digit(month / 10),  digit(month),      u'.',
+                          digit(year / 1000), digit(year / 100), digit(year / 10),
+                          digit(year)};
+    return QString(text, std::size(text));
 }
 
 QDate birthdayInYear(const QDate &birth, int year)

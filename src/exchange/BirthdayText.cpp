@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,48 @@ QString withoutTime(const QString &text)
     return t;
 }
 
+// Reads n ASCII digits at pos into value; moves pos past them. False when they are not there.
+bool digits(QStringView t, qsizetype &pos, int n, int &value)
+{
+    value = 0;
+    for (int i = 0; i < n; ++i, ++pos) {
+        if (pos >= t.size() || t[pos] < u'0' || t[pos] > u'9')
+            return false;
+        value = value * 10 + (t[pos].unicode() - u'0');
+    }
+    return true;
+}
+
+void skipDash(QStringView t, qsizetype &pos)
+{
+    if (pos < t.size() && t[pos] == u'-')
+        ++pos;
+}
+
+// The forms of vCard and ISO 8601 without a scan by regular expression, as they make up nearly
+// every birthday of a vCard file: yyyy[-]mm[-]dd and --mm[-]dd. Nothing when t has another form.
+std::optional<QDate> isoBirthday(QStringView t)
+{
+    qsizetype pos = 0;
+    int year = 0;
+    if (t.startsWith(u"--"))
+        pos = 2;
+    else if (!digits(t, pos, 4, year))
+        return std::nullopt;
+    else
+        skipDash(t, pos);
+    int month = 0;
+    int day = 0;
+    if (!digits(t, pos, 2, month))
+        return std::nullopt;
+    skipDash(t, pos);
+    if (!digits(t, pos, 2, day) || pos != t.size())
+        return std::nullopt;
+    if (year == 0)
+        year = kUnknownBirthYear;
+    return dateOf(year, month, day);
+}
+
 } // namespace
 
 QDate birthdayFromParts(const QString &year, const QString &month, const QString &day)
@@ -61,6 +104,8 @@ QDate readBirthday(const QString &text)
     static const QRegularExpression german(u"^(\\d{1,2})\\.(\\d{1,2})\\.?(\\d{4})?$"_s);
     static const QRegularExpression us(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"_s);
     const QString t = withoutTime(text);
+    if (const std::optional<QDate> date = isoBirthday(t))
+        return *date;
     if (auto m = iso.match(t); m.hasMatch())
         return birthdayFromParts(m.captured(1), m.captured(2), m.captured(3));
     if (auto m = noYear.match(t); m.hasMatch())

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace exchange {
@@ -65,6 +67,9 @@ const QHash<QString, QString> &byName()
 
 QString countryCode(const QString &country)
 {
+    if (!country.isEmpty() && country.size() <= 3 &&
+        std::all_of(country.begin(), country.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
+        return country; // a code already (the common case, checked without copies)
     const QString given = country.simplified();
     const QString key = given.toLower();
     if (key.isEmpty())

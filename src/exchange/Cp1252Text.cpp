@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -18,16 +19,36 @@ const engine::CodePage &cp1252()
     return page;
 }
 
+bool sameInLatin1(char16_t c)
+{
+    return c < 0x80 || (c >= 0xA0 && c < 0x100);
+}
+
+// Whether every character is Latin-1 outside the C1 controls, which Windows-1252 holds with the
+// same code: four characters at a time while they are ASCII, the common case.
+bool latin1Only(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; end - p >= 4; p += 4) {
+        quint64 four = 0;
+        std::memcpy(&four, p, sizeof four);
+        if ((four & 0xFF80'FF80'FF80'FF80ULL) == 0)
+            continue;
+        if (!(sameInLatin1(p[0]) && sameInLatin1(p[1]) && sameInLatin1(p[2]) && sameInLatin1(p[3])))
+            return false;
+    }
+    return std::all_of(p, end, sameInLatin1);
+}
+
 bool fits(QStringView text)
 {
-    // Latin-1 outside the C1 controls is the same in Windows-1252: the common case needs no table.
-    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() < 0x100);
-    });
-    if (latin1)
+    if (latin1Only(text))
         return true;
-    QByteArray out;
-    return cp1252().encode(text, out);
+    QByteArray out; // only the characters beyond Latin-1 are looked up in the code page
+    return std::all_of(text.begin(), text.end(), [&out](QChar c) {
+        return sameInLatin1(c.unicode()) || cp1252().encode(QStringView(&c, 1), out);
+    });
 }
 
 // Letters without a decomposition into a base letter and an accent.

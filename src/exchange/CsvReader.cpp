@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace exchange {
@@ -97,9 +100,9 @@ QString normalizedHeader(const QString &header)
     return key;
 }
 
-CsvColumn fieldColumn(AddressField f)
+CsvColumn fieldColumn(AddressField f, int rank = kPrivateRank)
 {
-    return {QString(), CsvTarget::Field, f, 0};
+    return {QString(), CsvTarget::Field, f, 0, rank};
 }
 
 const QHash<QString, CsvColumn> &knownHeaders()
@@ -131,6 +134,25 @@ const QHash<QString, CsvColumn> &knownHeaders()
         add(fieldColumn(F::Mobil), {u"mobil", u"handy", u"mobiltelefon", u"mobilnummer", u"mobile",
                                     u"mobilephone", u"cellphone", u"mobilenumber", u"cell"});
         add(fieldColumn(F::PFax), {u"pfax", u"fax", u"faxprivat", u"telefax", u"homefax", u"faxnumber"});
+        // Second, other and business numbers and addresses of Outlook (English and German) and
+        // Google exports: taken when the row has no private one.
+        add(fieldColumn(F::PTel, kOtherRank), {u"homephone2", u"telefonprivat2", u"primaryphone",
+                                               u"haupttelefon", u"otherphone", u"weiterestelefon"});
+        add(fieldColumn(F::PTel, kBusinessRank),
+            {u"businessphone", u"businessphone2", u"telefongeschaeftlich", u"telefongeschaeftlich2",
+             u"workphone"});
+        add(fieldColumn(F::PFax, kOtherRank), {u"otherfax", u"weiteresfax"});
+        add(fieldColumn(F::PFax, kBusinessRank), {u"businessfax", u"faxgeschaeftlich", u"workfax"});
+        add(fieldColumn(F::Email, kOtherRank),
+            {u"email2address", u"email2adresse", u"email2value", u"email2", u"secondemail", u"email3address",
+             u"email3adresse", u"email3value", u"email3"});
+        add(fieldColumn(F::Strasse, kBusinessRank),
+            {u"businessstreet", u"strassegeschaeftlich", u"workaddress", u"workstreet"});
+        add(fieldColumn(F::Ort, kBusinessRank), {u"businesscity", u"ortgeschaeftlich", u"workcity"});
+        add(fieldColumn(F::PLZ, kBusinessRank),
+            {u"businesspostalcode", u"postleitzahlgeschaeftlich", u"workzipcode", u"workpostalcode"});
+        add(fieldColumn(F::Land, kBusinessRank),
+            {u"businesscountryregion", u"landregiongeschaeftlich", u"workcountry"});
         add(fieldColumn(F::Bemerk), {u"bemerk", u"bemerkung", u"bemerkungen", u"notiz", u"notizen",
                                      u"kommentar", u"notes", u"note", u"comment", u"comments"});
         add({QString(), CsvTarget::Birthday},
@@ -162,6 +184,7 @@ CsvColumn mapHeader(const QString &header)
     if (found != knownHeaders().constEnd()) {
         column.target = found->target;
         column.field = found->field;
+        column.rank = found->rank;
     }
     return column;
 }
@@ -185,23 +208,56 @@ QString cleanValue(AddressField field, const QString &value)
     }
 }
 
-void setOnce(ImportAddress &a, AddressField field, const QString &value)
-{
-    if (a[field].isEmpty())
-        a[field] = cleanValue(field, value);
-}
+// The values of one row being collected, each with the rank of the column it came from.
+struct RowFields {
+    ImportAddress address;
+    std::array<int, kAddressFieldCount> ranks{};
 
-AddressField phoneField(const QString &type)
+    void offer(AddressField field, const QString &value, int rank)
+    {
+        QString &current = address[field];
+        if (!current.isEmpty() && rank >= ranks[size_t(field)])
+            return;
+        if (QString clean = cleanValue(field, value); !clean.isEmpty()) {
+            current = std::move(clean);
+            ranks[size_t(field)] = rank;
+        }
+    }
+
+    // Street, postcode, place and country of one address only: those of the lowest rank present.
+    void keepOneAddress()
+    {
+        static constexpr AddressField parts[] = {AddressField::Strasse, AddressField::PLZ, AddressField::Ort,
+                                                 AddressField::Land};
+        int best = kBusinessRank + 1;
+        for (const AddressField f : parts)
+            if (!address[f].isEmpty())
+                best = std::min(best, ranks[size_t(f)]);
+        for (const AddressField f : parts)
+            if (ranks[size_t(f)] != best)
+                address[f].clear();
+    }
+};
+
+// The field and rank of a numbered phone column by the text of its type column.
+std::pair<AddressField, int> phoneTarget(const QString &type)
 {
     const QString t = type.toLower();
+    const int rank = t.contains(u"work"_s) || t.contains(u"business"_s) || t.contains(u"gesch"_s)
+                         ? kBusinessRank
+                     : t.contains(u"home"_s) || t.contains(u"privat"_s) || t.contains(u"mobil"_s) ||
+                             t.contains(u"cell"_s) || t.contains(u"handy"_s)
+                         ? kPrivateRank
+                         : kOtherRank;
     if (t.contains(u"mobil"_s) || t.contains(u"cell"_s) || t.contains(u"handy"_s))
-        return AddressField::Mobil;
-    return t.contains(u"fax"_s) ? AddressField::PFax : AddressField::PTel;
+        return {AddressField::Mobil, rank};
+    return {t.contains(u"fax"_s) ? AddressField::PFax : AddressField::PTel, rank};
 }
 
 ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &columns)
 {
-    ImportAddress a;
+    RowFields fields;
+    ImportAddress &a = fields.address;
     QString year, month, day, fullName;
     QHash<int, QString> phoneTypes;
     for (size_t i = 0; i < columns.size() && qsizetype(i) < row.size(); ++i) {
@@ -209,7 +265,7 @@ ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &c
         const CsvColumn &c = columns[i];
         switch (c.target) {
         case CsvTarget::Field:
-            setOnce(a, c.field, value);
+            fields.offer(c.field, value, c.rank);
             break;
         case CsvTarget::Birthday:
             if (a.birthdayText.isEmpty() && !isEmptyDate(value))
@@ -232,14 +288,17 @@ ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &c
             break;
         case CsvTarget::PhoneValue:
             for (const QString &number : value.split(u":::"_s))
-                if (!number.trimmed().isEmpty())
-                    setOnce(a, phoneField(phoneTypes.value(c.group)), number);
+                if (!number.trimmed().isEmpty()) {
+                    const auto [field, rank] = phoneTarget(phoneTypes.value(c.group));
+                    fields.offer(field, number, rank);
+                }
             break;
         case CsvTarget::Unknown:
         case CsvTarget::Ignore:
             break;
         }
     }
+    fields.keepOneAddress();
     if (a.birthdayText.isEmpty() && !(isEmptyDate(month) && isEmptyDate(day))) {
         a.birthdayText = u"%1.%2.%3"_s.arg(day.trimmed(), month.trimmed(), year.trimmed());
         a.birthday = birthdayFromParts(year, month, day);
@@ -251,7 +310,7 @@ ImportAddress rowAddress(const QStringList &row, const std::vector<CsvColumn> &c
         a[AddressField::Nachname] = fullName.mid(blank + 1);
         a[AddressField::Vorname] = blank < 0 ? QString() : fullName.left(blank);
     }
-    return a;
+    return std::move(a);
 }
 
 } // namespace

@@ -24,11 +24,19 @@ enum class CsvTarget {
     PhoneValue, // "Phone n - Value"
 };
 
+// Where several columns fill one field, the value of the lower rank wins, whatever the column
+// order: private (0) before second and other numbers (1) before business (2); the street, postcode,
+// place and country are all taken from the one address of the lowest rank the row has.
+inline constexpr int kPrivateRank = 0;
+inline constexpr int kOtherRank = 1;
+inline constexpr int kBusinessRank = 2;
+
 struct CsvColumn {
     QString header;
     CsvTarget target = CsvTarget::Unknown;
     AddressField field = AddressField::Bemerk;
     int group = 0; // the n of numbered phone columns
+    int rank = kPrivateRank;
 };
 
 // A contact spreadsheet split into its header and rows.
@@ -53,7 +61,8 @@ struct CsvTable {
 // books and mail programs, and numbered phone columns.
 [[nodiscard]] std::vector<CsvColumn> mapCsvHeaders(const QStringList &headers);
 
-// The addresses of the rows under the given column meanings (Unknown and Ignore are skipped).
+// The addresses of the rows under the given column meanings (Unknown and Ignore are skipped),
+// each field from the column of the lowest rank that has a value, else from the first such column.
 // Text is trimmed (the remark excepted), line breaks of the remark become CR LF, "/" in numbers
 // becomes "-", the country becomes its code (countryCode); a full name is split at its last blank.
 [[nodiscard]] std::vector<ImportAddress> csvAddresses(const CsvTable &table,

@@ -48,11 +48,44 @@ engine::Value jsonValue(const QJsonValue &j)
     return std::monostate{};
 }
 
+// The numbers as texts, a run of consecutive numbers as one "first-last" (an import inserts one
+// run as a rule, so the record of 10 000 addresses stays one line).
+QJsonArray numberRuns(const std::vector<engine::RecordId> &ids)
+{
+    QJsonArray runs;
+    for (size_t i = 0; i < ids.size();) {
+        size_t end = i + 1;
+        while (end < ids.size() && ids[end] == ids[end - 1] + 1)
+            ++end;
+        const QString first = QString::number(ids[i]);
+        runs.append(end - i == 1 ? first : first + u'-' + QString::number(ids[end - 1]));
+        i = end;
+    }
+    return runs;
+}
+
+// The numbers of numberRuns() again; plain numbers (as older files hold them) read as well.
+// Error(Corrupt) naming path for a run that is none.
+std::vector<engine::RecordId> runNumbers(const QJsonArray &runs, const QString &path)
+{
+    std::vector<engine::RecordId> ids;
+    for (const QJsonValue &v : runs) {
+        const QString text = v.toString();
+        const qsizetype dash = text.indexOf(u'-', 1);
+        const engine::RecordId first = QStringView(text).left(dash < 0 ? text.size() : dash).toLongLong();
+        const engine::RecordId last = dash < 0 ? first : QStringView(text).sliced(dash + 1).toLongLong();
+        if (last < first || last - first > 100'000'000)
+            throw engine::Error(engine::Error::Category::Corrupt,
+                                path + u": bad record numbers \"%1\""_s.arg(text));
+        for (engine::RecordId id = first; id <= last; ++id)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
 QJsonObject entryJson(const ImportEntry &e)
 {
-    QJsonArray inserted;
-    for (const engine::RecordId id : e.inserted)
-        inserted.append(QString::number(id));
+    const QJsonArray inserted = numberRuns(e.inserted);
     QJsonArray merged;
     for (const auto &[id, record] : e.mergedBefore) {
         QJsonArray values;
@@ -65,14 +98,13 @@ QJsonObject entryJson(const ImportEntry &e)
             {u"merged"_s, merged},   {u"undone"_s, e.undone}};
 }
 
-ImportEntry jsonEntry(const QJsonObject &o)
+ImportEntry jsonEntry(const QJsonObject &o, const QString &path)
 {
     ImportEntry e;
     e.id = o.value(u"id"_s).toInt();
     e.time = QDateTime::fromString(o.value(u"time"_s).toString(), Qt::ISODate);
     e.source = o.value(u"source"_s).toString();
-    for (const QJsonValue &v : o.value(u"inserted"_s).toArray())
-        e.inserted.push_back(v.toString().toLongLong());
+    e.inserted = runNumbers(o.value(u"inserted"_s).toArray(), path);
     for (const QJsonValue &m : o.value(u"merged"_s).toArray()) {
         engine::Record record;
         for (const QJsonValue &v : m.toObject().value(u"before"_s).toArray())
@@ -105,7 +137,7 @@ std::vector<ImportEntry> ImportJournal::entries() const
         throw engine::Error(engine::Error::Category::Corrupt, path() + u": not a list of imports"_s);
     std::vector<ImportEntry> list;
     for (const QJsonValue &v : doc.array())
-        list.push_back(jsonEntry(v.toObject()));
+        list.push_back(jsonEntry(v.toObject(), path()));
     return list;
 }
 

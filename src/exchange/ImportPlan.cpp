@@ -21,22 +21,54 @@ QString who(const ImportAddress &a)
     return first.isEmpty() ? last : last.isEmpty() ? first : last + u", "_s + first;
 }
 
-QString duplicateKey(const ImportAddress &a)
+// Same surname, first name (both without regard to letter case) and birthday: a duplicate.
+struct DuplicateKey {
+    QString last;
+    QString first;
+    QDate birthday;
+
+    DuplicateKey(const QString &last, const QString &first, QDate birthday)
+        : last(last.toLower()), first(first.toLower()), birthday(birthday)
+    {
+    }
+    explicit DuplicateKey(const ImportAddress &a)
+        : DuplicateKey(a[AddressField::Nachname], a[AddressField::Vorname], a.birthday)
+    {
+    }
+    bool operator==(const DuplicateKey &other) const = default;
+};
+
+size_t qHash(const DuplicateKey &key, size_t seed = 0)
 {
-    return a[AddressField::Nachname].toLower() + u'\t' + a[AddressField::Vorname].toLower() + u'\t' +
-           a.birthday.toString(Qt::ISODate);
+    return qHashMulti(seed, key.last, key.first, key.birthday.isValid() ? key.birthday.toJulianDay() : 0);
+}
+
+template <typename T> T valueAs(const engine::Value &v)
+{
+    const auto *p = std::get_if<T>(&v);
+    return p ? *p : T();
 }
 
 class Planner {
 public:
+    // Reads only surname, first name and birthday of the existing records, each column in one
+    // scan; a whole record is read when an address turns out to be its duplicate.
     Planner(engine::Table &table, const ImportOptions &options)
-        : m_columns(table.fields()), m_options(options)
+        : m_table(table), m_columns(table.fields()), m_options(options)
     {
-        for (const engine::RecordId id : table.recordIds()) {
-            Existing e{id, table.read(id), {}};
-            e.address = m_columns.address(e.record);
-            m_existing.insert(duplicateKey(e.address), std::move(e));
-        }
+        const std::vector<engine::RecordId> ids = table.recordIds();
+        const auto column = [&](const QString &name) {
+            const int index = table.fieldIndex(name);
+            return index < 0 ? std::vector<engine::Value>(ids.size()) : table.column(ids, index);
+        };
+        const std::vector<engine::Value> last = column(u"Nachname"_s);
+        const std::vector<engine::Value> first = column(u"Vorname"_s);
+        const std::vector<engine::Value> birthday = column(u"Geburtstag"_s);
+        m_existing.reserve(qsizetype(ids.size()));
+        for (size_t i = 0; i < ids.size(); ++i)
+            m_existing.insert(DuplicateKey(valueAs<QString>(last[i]), valueAs<QString>(first[i]),
+                                           valueAs<QDate>(birthday[i])),
+                              Existing{ids[i], {}, {}, false});
     }
 
     void take(ImportAddress a)
@@ -50,9 +82,9 @@ public:
             ++m_plan.skipped;
             return;
         }
-        const QString key = duplicateKey(a);
-        if (m_existing.contains(key))
-            return mergeIntoExisting(a, m_existing[key]);
+        const DuplicateKey key(a);
+        if (const auto existing = m_existing.find(key); existing != m_existing.end())
+            return mergeIntoExisting(a, *existing);
         if (const auto earlier = m_planned.constFind(key); earlier != m_planned.constEnd())
             return mergeIntoPlanned(a, *earlier);
         m_planned.insert(key, m_plan.addresses.size());
@@ -61,6 +93,7 @@ public:
 
     ImportPlan finish()
     {
+        m_plan.inserts.reserve(m_plan.addresses.size());
         for (const ImportAddress &a : m_plan.addresses)
             m_plan.inserts.push_back(m_columns.record(a));
         return std::move(m_plan);
@@ -69,8 +102,9 @@ public:
 private:
     struct Existing {
         engine::RecordId id;
-        engine::Record record;
+        engine::Record record; // read on the first duplicate
         ImportAddress address;
+        bool loaded;
     };
 
     void warn(const ImportAddress &a, WarningKind kind, const QString &text)
@@ -82,6 +116,8 @@ private:
     {
         for (int f = 0; f < kAddressFieldCount; ++f) {
             QString &value = a.text[size_t(f)];
+            if (fitsCp1252(value))
+                continue;
             std::vector<CharReplacement> replaced;
             const QString closest = closestCp1252(value, &replaced);
             if (replaced.empty())
@@ -155,6 +191,11 @@ private:
 
     void mergeIntoExisting(const ImportAddress &a, Existing &e)
     {
+        if (!e.loaded) {
+            e.record = m_table.read(e.id);
+            e.address = m_columns.address(e.record);
+            e.loaded = true;
+        }
         const QString where = u"wie Nr. %1"_s.arg(e.id);
         if (m_options.duplicates == DuplicateChoice::Skip || !fillEmpty(e.address, a)) {
             warn(a, WarningKind::Duplicate, u"Schon vorhanden (%1): übersprungen"_s.arg(where));
@@ -182,10 +223,11 @@ private:
         ++m_plan.skipped;
     }
 
+    engine::Table &m_table;
     AddressColumns m_columns;
     ImportOptions m_options;
-    QHash<QString, Existing> m_existing;
-    QHash<QString, qsizetype> m_planned;
+    QHash<DuplicateKey, Existing> m_existing;
+    QHash<DuplicateKey, qsizetype> m_planned;
     ImportPlan m_plan;
 };
 

@@ -3,11 +3,11 @@
 #include "exchange/BirthdayText.h"
 #include "exchange/CountryCodes.h"
 #include "exchange/TextDecoding.h"
+#include "exchange/VCardLines.h"
 
-#include <QByteArrayList>
-#include <QByteArrayView>
-#include <QStringDecoder>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -16,340 +16,347 @@ namespace exchange {
 
 namespace {
 
-// Index of the first `wanted` outside double quotes, from `from`; -1 when none.
-qsizetype findUnquoted(const QByteArray &text, char wanted, qsizetype from = 0)
+int hexDigit(char c)
 {
-    bool quoted = false;
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == wanted && !quoted)
-            return i;
-    }
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
-bool isQuotedPrintableHead(const QByteArray &logical)
+void decodeQuotedPrintable(QByteArrayView in, QByteArray &out)
 {
-    const qsizetype colon = findUnquoted(logical, ':');
-    return colon > 0 && logical.left(colon).toUpper().contains("QUOTED-PRINTABLE");
-}
-
-// Whether the logical line so far ends in a soft line break of quoted-printable.
-bool softLineBreak(const QByteArray &logical)
-{
-    return logical.endsWith('=') && isQuotedPrintableHead(logical);
-}
-
-// The content lines of bytes: physical lines (ended by CR LF, LF or CR) joined where a line begins
-// with a blank or tab (folding) or the line before ends in a soft line break of quoted-printable.
-QByteArrayList logicalLines(const QByteArray &bytes)
-{
-    QByteArrayList result;
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype end = i;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line(bytes.constData() + i, end - i);
-        i = end + (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
-        const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
-        if (!result.isEmpty() && continuation) {
-            if (softLineBreak(result.last()))
-                result.last().chop(1);
-            result.last().append(line.sliced(1));
-        } else if (!result.isEmpty() && softLineBreak(result.last())) {
-            result.last().chop(1);
-            result.last().append(line);
-        } else if (!line.trimmed().isEmpty()) {
-            result << line.toByteArray();
-        }
-    }
-    return result;
-}
-
-VCardLine parseLine(const QByteArray &logical)
-{
-    VCardLine line;
-    const qsizetype colon = findUnquoted(logical, ':');
-    const QByteArray head = colon < 0 ? logical : logical.left(colon);
-    line.value = colon < 0 ? QByteArray() : logical.mid(colon + 1);
-    qsizetype start = 0;
-    bool first = true;
-    while (start <= head.size()) {
-        qsizetype end = findUnquoted(head, ';', start);
-        if (end < 0)
-            end = head.size();
-        const QByteArray part = head.mid(start, end - start).trimmed();
-        if (first) {
-            const qsizetype dot = part.lastIndexOf('.');
-            line.name = (dot < 0 ? part : part.mid(dot + 1)).toUpper();
-            first = false;
-        } else if (!part.isEmpty()) {
-            const qsizetype eq = part.indexOf('=');
-            if (eq < 0)
-                line.params.emplace_back(QByteArray(), part);
-            else
-                line.params.emplace_back(part.left(eq).toUpper(), part.mid(eq + 1));
-        }
-        start = end + 1;
-    }
-    return line;
-}
-
-QByteArray unquoted(QByteArray value)
-{
-    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-QByteArray decodeQuotedPrintable(const QByteArray &in)
-{
-    QByteArray out;
+    out.truncate(0);
     out.reserve(in.size());
     for (qsizetype i = 0; i < in.size(); ++i) {
         if (in[i] == '=' && i + 2 < in.size()) {
-            bool ok = false;
-            const int byte = in.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok) {
-                out += char(byte);
+            const int high = hexDigit(in[i + 1]);
+            const int low = hexDigit(in[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += char(high * 16 + low);
                 i += 2;
                 continue;
             }
         }
         out += in[i];
     }
-    return out;
 }
 
-bool isQuotedPrintable(const VCardLine &line)
+bool isAscii(QByteArrayView bytes)
 {
-    for (const auto &[name, value] : line.params)
-        if ((name.isEmpty() || name == "ENCODING") && value.toUpper() == "QUOTED-PRINTABLE")
-            return true;
-    return false;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// The line's value as text: quoted-printable decoded, in its CHARSET, else UTF-8 when the bytes
-// are valid UTF-8 and Windows-1252 when not.
-QString textOf(const VCardLine &line)
+// The value of line as text: quoted-printable decoded (in scratch), in its CHARSET, else UTF-8
+// when the bytes are valid UTF-8 and Windows-1252 when not.
+QString textOf(const VCardLine &line, const VCardParams &params, QByteArray &scratch)
 {
-    const QByteArray bytes = isQuotedPrintable(line) ? decodeQuotedPrintable(line.value) : line.value;
-    const QString charset = QString::fromLatin1(unquoted(line.param("CHARSET")));
-    if (!charset.isEmpty())
-        return decodeCharset(bytes, charset);
-    return decodeContactFile(bytes).text;
+    QByteArrayView bytes = line.value;
+    if (params.quotedPrintable) {
+        decodeQuotedPrintable(bytes, scratch);
+        bytes = scratch;
+    }
+    if (!params.charset.isEmpty())
+        return decodeCharset(bytes.toByteArray(), QString::fromLatin1(params.charset));
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    const bool byteOrderMark =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!byteOrderMark && bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return decodeContactFile(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
 }
 
-QString unescape(const QString &text)
+// Calls part(view) for every piece of text between separators that no backslash escapes; the
+// pieces stay escaped.
+template <typename Part> void forEachEscapedPart(QStringView text, QChar separator, Part part)
 {
     qsizetype from = 0;
-    qsizetype at = text.indexOf(u'\\');
-    if (at < 0)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    while (at >= 0 && at + 1 < text.size()) {
-        out.append(QStringView(text).sliced(from, at - from));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size()) {
+            ++i;
+        } else if (text[i] == separator) {
+            part(text.sliced(from, i - from));
+            from = i + 1;
+        }
+    }
+    part(text.sliced(from));
+}
+
+void appendUnescaped(QString &out, QStringView text)
+{
+    qsizetype from = 0;
+    const QChar backslash(u'\\');
+    for (qsizetype at = text.indexOf(backslash); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(backslash, from)) {
+        out.append(text.sliced(from, at - from));
         const QChar next = text[at + 1];
         if (next == u'n' || next == u'N')
             out += u'\n';
         else if (next == u',' || next == u';' || next == u':' || next == u'\\')
             out += next;
         else
-            out.append(text[at]).append(next);
+            out.append(text.sliced(at, 2));
         from = at + 2;
-        at = text.indexOf(u'\\', from);
     }
-    out.append(QStringView(text).sliced(from));
-    return out;
+    out.append(text.sliced(from));
 }
 
-// Splits at every `separator` that no backslash escapes; the parts stay escaped.
-QStringList splitEscaped(const QString &text, QChar separator)
+// text with its escapes resolved as appendUnescaped() does, in its own buffer (the result is
+// never longer).
+QString unescaped(QString text)
 {
-    QStringList parts{QString()};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\' && i + 1 < text.size()) {
-            parts.last() += text[i];
-            parts.last() += text[++i];
-        } else if (text[i] == separator) {
-            parts << QString();
+    const qsizetype first = text.indexOf(QChar(u'\\'));
+    if (first < 0)
+        return text;
+    QChar *const chars = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = first;
+    for (qsizetype i = first; i < n; ++i) {
+        const QChar next = i + 1 < n ? chars[i + 1] : QChar();
+        if (chars[i] != u'\\' || i + 1 >= n) {
+            chars[out++] = chars[i];
+        } else if (next == u'n' || next == u'N') {
+            chars[out++] = u'\n';
+            ++i;
+        } else if (next == u',' || next == u';' || next == u':' || next == u'\\') {
+            chars[out++] = next;
+            ++i;
         } else {
-            parts.last() += text[i];
+            chars[out++] = chars[i]; // kept with the character after it
         }
     }
+    text.truncate(out);
+    return text;
+}
+
+using Components = QVarLengthArray<QStringView, 8>;
+
+// The components of a structured value (N, ADR, ORG), still escaped; views into text.
+Components components(QStringView text)
+{
+    Components parts;
+    forEachEscapedPart(text, u';', [&parts](QStringView part) { parts.append(part); });
     return parts;
 }
 
-// Component i of a structured value, its list values joined with blanks.
-QString component(const QStringList &parts, qsizetype i)
+// Component i of a structured value, its list values unescaped, trimmed and joined with blanks.
+QString component(const Components &parts, qsizetype i)
 {
     if (i >= parts.size())
         return {};
-    QStringList values;
-    for (const QString &v : splitEscaped(parts[i], u','))
-        if (const QString t = unescape(v).trimmed(); !t.isEmpty())
-            values << t;
-    return values.join(u' ');
+    const QStringView escaped = parts[i];
+    if (std::none_of(escaped.begin(), escaped.end(), [](QChar c) { return c == u'\\' || c == u','; }))
+        return escaped.trimmed().toString();
+    QString out;
+    QString value;
+    forEachEscapedPart(escaped, u',', [&](QStringView part) {
+        value.truncate(0);
+        appendUnescaped(value, part);
+        if (const QStringView t = QStringView(value).trimmed(); !t.isEmpty())
+            (out.isEmpty() ? out : out.append(u' ')).append(t);
+    });
+    return out;
 }
 
-QString withCrLf(QString text)
+// text with every line break (CR LF, LF or CR) as CR LF.
+QString withCrLf(const QString &text)
 {
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
+    if (!text.contains(QChar(u'\n')) && !text.contains(QChar(u'\r')))
         return text;
-    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    return text.replace(u"\n"_s, u"\r\n"_s);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.append(QStringView(text).sliced(from, i - from)).append(u"\r\n");
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    return out.append(QStringView(text).sliced(from));
+}
+
+QString phoneNumber(QString value)
+{
+    if (value.startsWith(u"tel:"_s, Qt::CaseInsensitive))
+        value.remove(0, 4);
+    return value.trimmed().replace(u'/', u'-');
 }
 
 // The TEL, ADR or EMAIL seen so far with the best rank (lower is better).
 struct Candidate {
     int rank = 1000;
     QString value;
-    void offer(int r, const QString &v)
+    // Offers the value value() gives when rank r beats the best so far (value() is called only
+    // then); an empty value is not taken.
+    template <typename Value> void offer(int r, Value value)
     {
-        if (r < rank && !v.isEmpty())
-            rank = r, value = v;
+        if (r >= rank)
+            return;
+        if (QString v = value(); !v.isEmpty())
+            rank = r, this->value = std::move(v);
     }
 };
 
-struct CardCollector {
-    QStringList n;
-    QString fn, org;
-    Candidate phone, mobile, fax, email;
-    int adrRank = 1000;
-    QStringList adr;
-    ImportAddress address;
-
-    void take(const VCardLine &line);
-    ImportAddress finish();
-};
-
-bool preferred(const QStringList &types, const VCardLine &line)
+// Home before the others before work (ADR, TEL).
+int typeRank(const VCardParams &params)
 {
-    return types.contains(u"pref"_s) || !line.param("PREF").isEmpty();
+    return params.has(VCardParams::Home) ? 0 : params.has(VCardParams::Work) ? 4 : 2;
 }
 
-QString phoneNumber(QString value)
+// The properties of one card that the address takes; values are decoded only for these.
+class CardCollector {
+public:
+    void take(const VCardLine &line);
+    ImportAddress finish();
+
+private:
+    void takePhone(const VCardLine &line, const VCardParams &params, int pref);
+    QString text(const VCardLine &line, const VCardParams &params) { return textOf(line, params, m_scratch); }
+
+    QString m_n, m_fn, m_org, m_adr; // decoded, still escaped
+    int m_adrRank = 1000;
+    Candidate m_phone, m_mobile, m_fax, m_email;
+    ImportAddress m_address;
+    QByteArray m_scratch;
+};
+
+// The properties the address takes.
+enum class Property { Other, N, FN, ORG, ADR, TEL, EMAIL, BDAY, NOTE };
+
+Property propertyOf(const VCardLine &line)
 {
-    if (value.startsWith(u"tel:"_s, Qt::CaseInsensitive))
-        value = value.mid(4);
-    return value.trimmed().replace(u'/', u'-');
+    static constexpr std::pair<QByteArrayView, Property> names[] = {
+        {"N", Property::N},       {"FN", Property::FN},     {"ORG", Property::ORG},
+        {"ADR", Property::ADR},   {"TEL", Property::TEL},   {"EMAIL", Property::EMAIL},
+        {"BDAY", Property::BDAY}, {"NOTE", Property::NOTE},
+    };
+    if (line.name.size() > 5)
+        return Property::Other;
+    for (const auto &[name, property] : names)
+        if (line.is(name))
+            return property;
+    return Property::Other;
 }
 
 void CardCollector::take(const VCardLine &line)
 {
-    const QString text = textOf(line);
-    const QStringList types = line.types();
-    const int pref = preferred(types, line) ? 0 : 1;
-    if (line.name == "N") {
-        n = splitEscaped(text, u';');
-    } else if (line.name == "FN") {
-        fn = unescape(text).simplified();
-    } else if (line.name == "ORG") {
-        org = component(splitEscaped(text, u';'), 0);
-    } else if (line.name == "ADR") {
-        const int rank = types.contains(u"home"_s) ? 0 : types.contains(u"work"_s) ? 4 : 2;
-        if (rank + pref < adrRank) {
-            adrRank = rank + pref;
-            adr = splitEscaped(text, u';');
+    const Property property = propertyOf(line);
+    if (property == Property::Other)
+        return;
+    const VCardParams params = VCardParams::of(line.params);
+    const int pref = params.preferred ? 0 : 1;
+    switch (property) {
+    case Property::N:
+        m_n = text(line, params);
+        break;
+    case Property::FN:
+        m_fn = text(line, params);
+        break;
+    case Property::ORG:
+        m_org = text(line, params);
+        break;
+    case Property::ADR:
+        if (const int rank = typeRank(params) + pref; rank < m_adrRank) {
+            m_adrRank = rank;
+            m_adr = text(line, params);
         }
-    } else if (line.name == "TEL") {
-        const QString number = phoneNumber(unescape(text));
-        if (types.contains(u"cell"_s) || types.contains(u"mobile"_s))
-            mobile.offer(pref, number);
-        else if (types.contains(u"fax"_s))
-            fax.offer((types.contains(u"work"_s) ? 2 : 0) + pref, number);
-        else if (!types.contains(u"pager"_s))
-            phone.offer((types.contains(u"home"_s) ? 0 : types.contains(u"work"_s) ? 4 : 2) + pref, number);
-    } else if (line.name == "EMAIL") {
-        email.offer(pref, unescape(text).trimmed());
-    } else if (line.name == "BDAY") {
-        address.birthdayText = unescape(text).trimmed();
-        address.birthday = readBirthday(address.birthdayText);
-    } else if (line.name == "NOTE") {
-        address[AddressField::Bemerk] = withCrLf(unescape(text));
+        break;
+    case Property::TEL:
+        takePhone(line, params, pref);
+        break;
+    case Property::EMAIL:
+        m_email.offer(pref, [&] { return unescaped(text(line, params)).trimmed(); });
+        break;
+    case Property::BDAY:
+        m_address.birthdayText = unescaped(text(line, params)).trimmed();
+        m_address.birthday = readBirthday(m_address.birthdayText);
+        break;
+    case Property::NOTE:
+        m_address[AddressField::Bemerk] = withCrLf(unescaped(text(line, params)));
+        break;
+    case Property::Other:
+        break;
     }
+}
+
+void CardCollector::takePhone(const VCardLine &line, const VCardParams &params, int pref)
+{
+    const auto number = [&] { return phoneNumber(unescaped(text(line, params))); };
+    if (params.has(VCardParams::Cell))
+        m_mobile.offer(pref, number);
+    else if (params.has(VCardParams::Fax))
+        m_fax.offer((params.has(VCardParams::Work) ? 2 : 0) + pref, number);
+    else if (!params.has(VCardParams::Pager))
+        m_phone.offer(typeRank(params) + pref, number);
 }
 
 ImportAddress CardCollector::finish()
 {
-    ImportAddress a = address;
+    ImportAddress a = std::move(m_address);
+    const Components n = components(m_n);
     a[AddressField::Nachname] = component(n, 0);
     a[AddressField::Vorname] = component(n, 1);
     a[AddressField::Vorname2] = component(n, 2);
     if (a[AddressField::Nachname].isEmpty() && a[AddressField::Vorname].isEmpty()) {
-        QStringList words = fn.split(u' ', Qt::SkipEmptyParts);
+        QStringList words = unescaped(m_fn).simplified().split(u' ', Qt::SkipEmptyParts);
         if (!words.isEmpty())
             a[AddressField::Nachname] = words.takeLast();
         a[AddressField::Vorname] = words.join(u' ');
         if (a[AddressField::Nachname].isEmpty())
-            a[AddressField::Nachname] = org;
+            a[AddressField::Nachname] = component(components(m_org), 0);
     }
+    const Components adr = components(m_adr);
     a[AddressField::Strasse] = component(adr, 2).replace(u'\n', u", "_s);
     a[AddressField::Ort] = component(adr, 3);
     a[AddressField::PLZ] = component(adr, 5);
     a[AddressField::Land] = countryCode(component(adr, 6));
-    a[AddressField::PTel] = phone.value;
-    a[AddressField::Mobil] = mobile.value;
-    a[AddressField::PFax] = fax.value;
-    a[AddressField::Email] = email.value;
+    a[AddressField::PTel] = std::move(m_phone.value);
+    a[AddressField::Mobil] = std::move(m_mobile.value);
+    a[AddressField::PFax] = std::move(m_fax.value);
+    a[AddressField::Email] = std::move(m_email.value);
     return a;
+}
+
+QByteArrayView withoutByteOrderMark(const QByteArray &bytes)
+{
+    const QByteArrayView view(bytes);
+    return view.startsWith("\xEF\xBB\xBF") ? view.sliced(3) : view;
+}
+
+bool isCardBoundary(const VCardLine &line, QByteArrayView upper)
+{
+    return line.is(upper) && sameWord(line.value.trimmed(), "VCARD");
 }
 
 } // namespace
 
-QByteArray VCardLine::param(const QByteArray &wanted) const
-{
-    for (const auto &[name, value] : params)
-        if (name == wanted)
-            return value;
-    return {};
-}
-
-QStringList VCardLine::types() const
-{
-    QStringList result;
-    for (const auto &[name, value] : params) {
-        if (!name.isEmpty() && name != "TYPE")
-            continue;
-        for (const QByteArray &word : unquoted(value).split(','))
-            if (!word.trimmed().isEmpty())
-                result << QString::fromLatin1(word.trimmed()).toLower();
-    }
-    return result;
-}
-
 bool VCardReader::looksLikeVCard(const QByteArray &bytes)
 {
-    const QByteArrayList lines = logicalLines(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    return !lines.isEmpty() && lines.first().trimmed().toUpper() == "BEGIN:VCARD";
-}
-
-std::vector<VCardLine> VCardReader::contentLines(const QByteArray &bytes)
-{
-    std::vector<VCardLine> lines;
-    for (const QByteArray &logical : logicalLines(bytes))
-        lines.push_back(parseLine(logical));
-    return lines;
+    VCardLineReader reader(withoutByteOrderMark(bytes));
+    QByteArrayView first;
+    return reader.nextLogical(first) && sameWord(first.trimmed(), "BEGIN:VCARD");
 }
 
 std::vector<ImportAddress> VCardReader::read(const QByteArray &bytes)
 {
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     std::vector<ImportAddress> addresses;
+    addresses.reserve(size_t(bytes.count("BEGIN:VCARD"))); // a hint: the usual spelling
     std::optional<CardCollector> card;
     int depth = 0;
-    for (const QByteArray &logical : logicalLines(body)) {
-        const VCardLine line = parseLine(logical);
-        const bool vcard =
-            (line.name == "BEGIN" || line.name == "END") && line.value.trimmed().toUpper() == "VCARD";
-        if (line.name == "BEGIN" && vcard) {
+    VCardLineReader reader(withoutByteOrderMark(bytes));
+    VCardLine line;
+    while (reader.next(line)) {
+        if (isCardBoundary(line, "BEGIN")) {
             if (depth++ == 0)
                 card.emplace();
-        } else if (line.name == "END" && vcard && depth > 0) {
+        } else if (isCardBoundary(line, "END") && depth > 0) {
             if (--depth == 0 && card) {
                 addresses.push_back(card->finish());
                 addresses.back().position = int(addresses.size());

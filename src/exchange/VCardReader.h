@@ -3,25 +3,10 @@
 #include "exchange/ImportAddress.h"
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
 
 #include <vector>
 
 namespace exchange {
-
-// One content line of a vCard: NAME;PARAM=VALUE:value, after unfolding.
-struct VCardLine {
-    QByteArray name; // upper case, without group
-    std::vector<std::pair<QByteArray, QByteArray>>
-        params;       // names upper case; a bare 2.1 word has an empty name
-    QByteArray value; // raw bytes, still encoded and escaped
-
-    // The value of parameter name (first one), empty when absent.
-    [[nodiscard]] QByteArray param(const QByteArray &name) const;
-    // The TYPE words in lower case: TYPE=a,b, TYPE="a,b", and the bare words of vCard 2.1.
-    [[nodiscard]] QStringList types() const;
-};
 
 // Reads vCard 2.1 (with QUOTED-PRINTABLE and CHARSET), 3.0 (RFC 2426) and 4.0 (RFC 6350) into
 // addresses:
@@ -33,16 +18,17 @@ struct VCardLine {
 //  EMAIL (preferred, else the first) -> Email; BDAY -> birthday (readBirthday); NOTE -> Bemerk
 //  (line breaks as CR LF).
 // Lines are unfolded (CRLF, LF or CR followed by a blank or tab), quoted-printable soft line breaks
-// joined; escapes \, \; \: \\ \n \N are resolved. A value without CHARSET is UTF-8 when its bytes
-// are valid UTF-8, else Windows-1252. Unknown properties are skipped. Never throws.
+// joined; escapes \, \; \: \\ \n \N are resolved. Names of properties and parameters and the TYPE
+// words are compared without letter case; a group prefix ("item1.") is ignored. A value without
+// CHARSET is UTF-8 when its bytes are valid UTF-8, else Windows-1252. Unknown properties are
+// skipped without decoding their values. Never throws.
 class VCardReader {
 public:
     // Whether bytes look like vCard (BEGIN:VCARD before any other content).
     [[nodiscard]] static bool looksLikeVCard(const QByteArray &bytes);
     // The addresses of every BEGIN:VCARD ... END:VCARD block, in file order; position = card number.
+    // Cards nested in a card (the AGENT of vCard 2.1) are skipped.
     [[nodiscard]] static std::vector<ImportAddress> read(const QByteArray &bytes);
-    // The content lines of bytes after unfolding (for tests and the address reader).
-    [[nodiscard]] static std::vector<VCardLine> contentLines(const QByteArray &bytes);
 };
 
 } // namespace exchange

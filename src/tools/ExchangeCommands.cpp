@@ -6,6 +6,7 @@
 #include "exchange/AddressRecord.h"
 #include "exchange/BirthdayCalendar.h"
 #include "exchange/ImportJournal.h"
+#include "exchange/ShownAddresses.h"
 #include "exchange/VCardWriter.h"
 #include "output/KXExportU.h"
 #include "tools/DbCommands.h"
@@ -105,10 +106,9 @@ int runImports(const QStringList &args, CommandIo &io)
     return 0;
 }
 
-int runVCardExport(const QString &folder, const QString &path, CommandIo &io)
+int runVCardExport(dataset::DataSet &shown, const QString &path, CommandIo &io)
 {
-    const auto table = openExisting(kxAdressenPath(folder));
-    const std::vector<exchange::ImportAddress> addresses = exchange::readAddresses(*table);
+    const std::vector<exchange::ImportAddress> addresses = exchange::shownAddresses(shown);
     writeFile(path, exchange::writeVCards(addresses));
     writeText(io.out,
               u"%1: %2 addresses exported\n"_s.arg(QDir::toNativeSeparators(path)).arg(addresses.size()));

@@ -2,6 +2,10 @@
 
 #include "tools/TermelloDb.h"
 
+namespace dataset {
+class DataSet;
+}
+
 // termello-db commands that bring addresses in from contact files and take them out as vCard and
 // as a birthday calendar, through the same code as the program's menu.
 namespace tools {
@@ -20,8 +24,9 @@ int runUndoImport(const QStringList &args, CommandIo &io);
 // termello-db imports FOLDER: the recorded imports, one per line.
 int runImports(const QStringList &args, CommandIo &io);
 
-// termello-db export FOLDER FILE --vcard: all addresses as vCard 4.0 (see runExport).
-int runVCardExport(const QString &folder, const QString &path, CommandIo &io);
+// termello-db export FOLDER FILE --vcard [--filter F]: the addresses shown (as runExport opens
+// them, the filter applied) as vCard 4.0 into path.
+int runVCardExport(dataset::DataSet &shown, const QString &path, CommandIo &io);
 
 // termello-db ics FOLDER OUT.ics [--alarm N]: the birthday calendar of all addresses, with a
 // reminder N days ahead when given.

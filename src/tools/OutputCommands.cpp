@@ -69,33 +69,39 @@ int number(const CommandArgs &parsed, const QString &option, int fallback, int l
     return n;
 }
 
+// Opens the data page's query over the table of FOLDER (the first argument) with the record filter
+// of --filter when given: the addresses an export writes.
+void openExportQuery(dataset::QueryDataSet &QMain, const CommandArgs &parsed)
+{
+    QMain.setDatabaseName(existingFolder(parsed.positional[0]));
+    QMain.setSql({u"SELECT * FROM KXAdressen.db"_s});
+    QMain.open();
+    if (parsed.options.contains(u"filter"_s)) {
+        QMain.setFilter(parsed.options.value(u"filter"_s));
+        QMain.setFiltered(true);
+    }
+}
+
 } // namespace
 
 int runExport(const QStringList &args, CommandIo &io)
 {
     QStringList rest = args;
     const bool excel = takeFlag(rest, u"excel"_s);
-    if (takeFlag(rest, u"vcard"_s)) {
-        const CommandArgs parsed = parseArgs(rest, {}, 2);
-        return runVCardExport(existingFolder(parsed.positional[0]), parsed.positional[1], io);
-    }
-    const CommandArgs parsed = parseArgs(rest, {u"separator"_s, u"delimiter"_s, u"filter"_s}, 2);
-    const QString folder = existingFolder(parsed.positional[0]);
+    const bool vCard = takeFlag(rest, u"vcard"_s);
+    const CommandArgs parsed = parseArgs(
+        rest, vCard ? QStringList{u"filter"_s} : QStringList{u"separator"_s, u"delimiter"_s, u"filter"_s}, 2);
+    dataset::Session session;
+    dataset::QueryDataSet QMain(session);
+    openExportQuery(QMain, parsed);
+    if (vCard)
+        return runVCardExport(QMain, parsed.positional[1], io);
     TKXExport exp;
     exp.Separator = choice(parsed, u"separator"_s, {u";"_s, u","_s}, 0);
     exp.Delimiter = choice(parsed, u"delimiter"_s, {u"none"_s, u"'"_s, u"\""_s}, 2);
     if (excel) {
         exp.Separator = 2;
         exp.Delimiter = 0;
-    }
-    dataset::Session session;
-    dataset::QueryDataSet QMain(session);
-    QMain.setDatabaseName(folder);
-    QMain.setSql({u"SELECT * FROM KXAdressen.db"_s});
-    QMain.open();
-    if (parsed.options.contains(u"filter"_s)) {
-        QMain.setFilter(parsed.options.value(u"filter"_s));
-        QMain.setFiltered(true);
     }
     const qint64 count = KXExportU::addAllRecords(exp, QMain, dataPageFieldOrder(QMain));
     const QString path = parsed.positional[1];

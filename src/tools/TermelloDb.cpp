@@ -49,7 +49,7 @@ const std::vector<Command> &commands()
         {u"check"_s, u"FOLDER"_s, &runCheck},
         {u"dump"_s, u"FOLDER [--table NAME] [--filter FILTER]"_s, &runDump},
         {u"export"_s,
-         u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F] | FOLDER FILE --vcard"_s,
+         u"FOLDER FILE [--excel] [--separator ';'|','] [--delimiter none|\"'\"|'\"'] [--filter F] | FOLDER FILE --vcard [--filter F]"_s,
          &runExport},
         {u"generate"_s, u"FOLDER N [--seed S]"_s, &runGenerate},
         {u"ics"_s, u"FOLDER OUT.ics [--alarm N]"_s, &runIcs},

@@ -1,5 +1,6 @@
 #include "app/DataPageFixture.h"
 #include "exchange/ImportPreviewDialog.h"
+#include "options/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +108,8 @@ void TestExchangeCommands::unknownColumnsAreAskedFor()
     writeFile(file, "Nachname;Rufname;Wiegenfest\r\nNeu;Nora;13.02.1990\r\n");
     QStringList dialogs;
     f.services.runImportDialog = [&](QDialog &dialog) {
-        dialogs << dialog.objectName();
+        // Each dialog with the help page F1 opens in it.
+        dialogs << dialog.objectName() + u' ' + options::helpPage(dialog.property("helpTopic").toInt());
         if (auto *first = dialog.findChild<QComboBox *>(u"CBSpalte0"_s)) {
             first->setCurrentText(u"Vorname"_s);
             dialog.findChild<QComboBox *>(u"CBSpalte1"_s)->setCurrentText(u"Geburtstag"_s);
@@ -118,7 +120,8 @@ void TestExchangeCommands::unknownColumnsAreAskedFor()
     f.prompts.answerPath(file);
     f.prompts.answer(platform::PromptAnswer::Ok);
     p.action(u"miImport1"_s)->trigger();
-    QCOMPARE(dialogs, (QStringList{u"ColumnMappingF"_s, u"ImportPreviewF"_s}));
+    QCOMPARE(dialogs, (QStringList{u"ColumnMappingF kontakte.html#zuordnung"_s,
+                                   u"ImportPreviewF kontakte.html#vorschau"_s}));
     const engine::Record nora = p.stored(u"Neu"_s);
     QCOMPARE(nora.at(tools::ColVorname), engine::Value(u"Nora"_s));
     QCOMPARE(nora.at(tools::ColGBS), engine::Value(u"13.02.1990"_s));

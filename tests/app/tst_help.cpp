@@ -203,6 +203,10 @@ void TestHelp::f1OnAMenuItemOpensItsPage_data()
     row("miJahresbezogen1", 151);
     row("miDruckenGL", 152);
     row("miExport1", 154);
+    row("miImport1", 190);
+    row("miImportUndo", 191);
+    row("miVCardExport", 192);
+    row("miKalender", 193);
     row("Datenbankverwalten1", 175);
     row("miAutostart", 211);
     row("miBenachrichtigungen", 212);

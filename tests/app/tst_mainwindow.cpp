@@ -94,6 +94,10 @@ private slots:
         row("miRestore", u"Datenbank-&Restore..."_s, {}, 138);
         row("Datenbankverwalten1", u"Datenbank verwalten..."_s, {}, 175);
         row("miExport1", u"Adressen-&Export..."_s, {}, 154);
+        row("miImport1", u"Adressen-&Import..."_s, {}, 190);
+        row("miImportUndo", u"Letzten Import &rückgängig machen"_s, {}, 191);
+        row("miVCardExport", u"Adressen als &vCard exportieren..."_s, {}, 192);
+        row("miKalender", u"&Geburtstagskalender (.ics) aktuell halten..."_s, {}, 193);
         row("miOberflaeche", u"&Benutzeroberfläche..."_s, {}, 125, u"Anpassen der Oberfläche"_s);
         row("miVorausschau", u"&Vorausschauzeitraum..."_s, {}, 127,
             u"Zeitraum für die Mehrtage-Vorausschau bestimmen"_s);

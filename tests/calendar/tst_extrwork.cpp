@@ -83,6 +83,9 @@ void TstExtrWork::dateText_data()
     QTest::newRow("plain") << u"05.03.1970"_s << QDate(1970, 3, 5);
     QTest::newRow("leap day") << u"29.02.2024"_s << QDate(2024, 2, 29);
     QTest::newRow("first year") << u"01.01.0001"_s << QDate(1, 1, 1);
+    QTest::newRow("three-digit year") << u"07.08.0999"_s << QDate(999, 8, 7);
+    QTest::newRow("last year") << u"31.12.9999"_s << QDate(9999, 12, 31);
+    QTest::newRow("year without a year") << u"29.02.1604"_s << QDate(1604, 2, 29);
     QTest::newRow("one-digit day") << u"5.03.1970"_s << kNoDate;
     QTest::newRow("one-digit fields") << u"5.3.1970"_s << kNoDate;
     QTest::newRow("two-digit year") << u"05.03.70"_s << kNoDate;

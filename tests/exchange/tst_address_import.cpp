@@ -3,7 +3,9 @@
 #include "engine/TableCheck.h"
 #include "exchange/AddressImport.h"
 #include "exchange/AddressRecord.h"
+#include "exchange/Cp1252Text.h"
 #include "exchange/CsvReader.h"
+#include "exchange/ImportJournal.h"
 #include "exchange/VCardWriter.h"
 #include "tools/AddressBookGenerator.h"
 #include "tools/AddressBookWriter.h"
@@ -77,6 +79,11 @@ private slots:
     void undoRemovesExactlyTheImport();
     void undoGivesMergedRecordsBack();
     void killedImportLeavesNoneOrAll();
+    void journalKeepsRecordNumbers_data();
+    void journalKeepsRecordNumbers();
+    void journalReadsPlainNumbers();
+    void fitsWindows1252_data();
+    void fitsWindows1252();
 };
 
 void TestAddressImport::warnsBeforeWriting_data()
@@ -260,6 +267,79 @@ void TestAddressImport::killedImportLeavesNoneOrAll()
         ++(n == 0 ? none : complete);
     }
     qInfo("killed runs: %d left nothing, %d finished first", none, complete);
+}
+
+void TestAddressImport::journalKeepsRecordNumbers_data()
+{
+    QTest::addColumn<std::vector<engine::RecordId>>("ids");
+    QTest::addColumn<QString>("written"); // the "inserted" list as the file holds it
+
+    QTest::newRow("none") << std::vector<engine::RecordId>{} << u"[]"_s;
+    QTest::newRow("one") << std::vector<engine::RecordId>{7} << u"[\"7\"]"_s;
+    QTest::newRow("one run") << std::vector<engine::RecordId>{3, 4, 5, 6} << u"[\"3-6\"]"_s;
+    QTest::newRow("runs and single numbers")
+        << std::vector<engine::RecordId>{1, 2, 5, 9, 10, 11, 13} << u"[\"1-2\",\"5\",\"9-11\",\"13\"]"_s;
+    QTest::newRow("not ascending") << std::vector<engine::RecordId>{9, 8, 10, 11}
+                                   << u"[\"9\",\"8\",\"10-11\"]"_s;
+}
+
+void TestAddressImport::journalKeepsRecordNumbers()
+{
+    QFETCH(std::vector<engine::RecordId>, ids);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    exchange::ImportJournal journal(dir.path());
+    exchange::ImportEntry entry;
+    entry.inserted = ids;
+    entry.source = u"a.vcf"_s;
+    QCOMPARE(journal.append(entry), 1);
+    QFile file(journal.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).array();
+    QCOMPARE(QString::fromUtf8(QJsonDocument(list.at(0).toObject().value(u"inserted"_s).toArray())
+                                   .toJson(QJsonDocument::Compact)),
+             written);
+    const std::vector<exchange::ImportEntry> back = journal.entries();
+    QCOMPARE(back.size(), size_t(1));
+    QCOMPARE(back.front().inserted, ids);
+}
+
+void TestAddressImport::journalReadsPlainNumbers()
+{
+    QTemporaryDir dir;
+    exchange::ImportJournal journal(dir.path());
+    QFile file(journal.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"id": 4, "inserted": ["12", "13", "20"], "merged": [], "undone": false}])");
+    file.close();
+    QCOMPARE(journal.entries().front().inserted, (std::vector<engine::RecordId>{12, 13, 20}));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"id": 4, "inserted": ["20-12"]}])");
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(engine::Error, (void)journal.entries());
+}
+
+void TestAddressImport::fitsWindows1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("ascii") << u"Hauptstr. 12, 53111 Bonn"_s << true;
+    QTest::newRow("umlauts") << u"Müller-Lüdenscheidt, Straße"_s << true;
+    QTest::newRow("euro and dash of the code page") << u"5 € – „gut“"_s << true;
+    QTest::newRow("C1 control") << u"ab\u0085cd"_s << false;
+    QTest::newRow("first of a block") << u"łbcdefgh"_s << false;
+    QTest::newRow("inside a block") << u"abcdełgh"_s << false;
+    QTest::newRow("in the tail") << u"abcdefgh ł"_s << false;
+    QTest::newRow("beyond the basic plane") << u"abcd\U0001F600"_s << false;
+}
+
+void TestAddressImport::fitsWindows1252()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    QCOMPARE(exchange::fitsCp1252(text), fits);
+    QCOMPARE(exchange::closestCp1252(text) == text, fits);
 }
 
 QTEST_GUILESS_MAIN(TestAddressImport)

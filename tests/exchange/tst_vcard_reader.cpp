@@ -1,4 +1,5 @@
 #include "ExchangeTestSupport.h"
+#include "exchange/BirthdayText.h"
 #include "exchange/VCardReader.h"
 #include "exchange/VCardWriter.h"
 
@@ -14,6 +15,8 @@ private slots:
     void readsCard_data();
     void readsCard();
     void readsEveryCardOfAFile();
+    void readsBirthdayText_data();
+    void readsBirthdayText();
     void recognisesVCard_data();
     void recognisesVCard();
     void writerFoldsAndReaderUnfolds();
@@ -95,6 +98,46 @@ void TestVCardReader::readsCard_data()
         << QByteArray(
                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nORG:Firma GmbH;Einkauf\r\nEND:VCARD\r\n")
         << u"Nachname=Firma GmbH"_s;
+    // Unfolding and splitting at the edges: a fold inside the name and parameters or inside a
+    // UTF-8 character, quoted parameter values holding ":" and ";", old Mac line ends.
+    QTest::newRow("fold inside the property head")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nTE\r\n L;TYPE=CE\r\n LL:0170 9\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Mobil=0170 9"_s;
+    QTest::newRow("fold inside a UTF-8 character")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:4.0\r\nN:A;B\r\nNOTE:Gr\xC3\r\n \xBC\xC3\x9F\r\n\te\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=Grüße"_s;
+    QTest::newRow("quoted parameter with colon and semicolon")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:4.0\r\nN:A;B\r\nADR;LABEL=\"Hauptstr. 1;Berlin: Mitte\";TYPE=home:;;"
+               "Hauptstr. 1\\nHinterhaus;Berlin;;10115;\xC3\x96sterreich\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Land=A|PLZ=10115|Ort=Berlin|Strasse=Hauptstr. 1, Hinterhaus"_s;
+    QTest::newRow("CR line ends, lower-case names and types")
+        << QByteArray("begin:vcard\rversion:3.0\rn:Meyer;Hans,Peter;;;\rtel;type=Pager:1\rtel;type=Work:2\r"
+                      "Tel;Type=Cell:3\rend:vcard\r")
+        << u"Nachname=Meyer|Vorname=Hans Peter|PTel=2|Mobil=3"_s;
+    QTest::newRow("2.1 Windows-1252 bytes without charset, bare PREF")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:M\xFCller;J\xFCrgen\r\nNOTE:5 \x80\r\n"
+                      "EMAIL;INTERNET:a@example.de\r\nEMAIL;INTERNET;PREF:b@example.de\r\nEND:VCARD\r\n")
+        << u"Nachname=Müller|Vorname=Jürgen|Email=b@example.de|Bemerk=5 €"_s;
+    QTest::newRow("2.1 quoted CHARSET, soft break before a blank")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=\"ISO-8859-1\":M\xFCller;Eva\r\n"
+                      "NOTE;ENCODING=QUOTED-PRINTABLE:abc=\r\n def=3D\r\nEND:VCARD\r\n")
+        << u"Nachname=Müller|Vorname=Eva|Bemerk=abcdef="_s;
+    QTest::newRow("upper-case escape, escaped colon, line without colon")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nkaputte Zeile\r\n\r\n   \r\n"
+                      "NOTE:eins\\Nzwei\\: drei\\x\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=eins\r\nzwei: drei\\x"_s;
+    QTest::newRow("year 0000 as no year")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nBDAY:0000-02-13\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Geburtstag=13.02.1604"_s;
+    QTest::newRow("impossible date")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nBDAY:1990-02-30\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B"_s;
+    QTest::newRow("mixed basic and extended date")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nBDAY:1990-0213\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Geburtstag=13.02.1990"_s;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ö;Ä\r\nEND:VCARD\r\n")
                                      << u"Nachname=Ö|Vorname=Ä"_s;
@@ -121,6 +164,46 @@ void TestVCardReader::readsEveryCardOfAFile()
     QCOMPARE(cards[1][exchange::AddressField::Nachname], u"Zwei"_s);
     QCOMPARE(cards[2][exchange::AddressField::Nachname], u"Drei"_s);
     QCOMPARE(cards[2].position, 3);
+}
+
+void TestVCardReader::readsBirthdayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected"); // invalid: no date
+
+    const QDate none;
+    QTest::newRow("basic") << u"19900213"_s << QDate(1990, 2, 13);
+    QTest::newRow("extended") << u"1990-02-13"_s << QDate(1990, 2, 13);
+    QTest::newRow("one dash") << u"199002-13"_s << QDate(1990, 2, 13);
+    QTest::newRow("blanks around") << u"  1990-02-13 "_s << QDate(1990, 2, 13);
+    QTest::newRow("basic with time") << u"19900213T103000Z"_s << QDate(1990, 2, 13);
+    QTest::newRow("lower-case t") << u"1990-02-13t10:30"_s << QDate(1990, 2, 13);
+    QTest::newRow("blank and time") << u"1990-02-13 00:00:00"_s << QDate(1990, 2, 13);
+    QTest::newRow("no year") << u"--0213"_s << QDate(exchange::kUnknownBirthYear, 2, 13);
+    QTest::newRow("no year, dash") << u"--02-29"_s << QDate(exchange::kUnknownBirthYear, 2, 29);
+    QTest::newRow("no year with time") << u"--0213T12"_s << QDate(exchange::kUnknownBirthYear, 2, 13);
+    QTest::newRow("year 0000") << u"0000-02-13"_s << QDate(exchange::kUnknownBirthYear, 2, 13);
+    QTest::newRow("german") << u"13.02.1990"_s << QDate(1990, 2, 13);
+    QTest::newRow("german short") << u"3.2.1990"_s << QDate(1990, 2, 3);
+    QTest::newRow("german no year") << u"13.02."_s << QDate(exchange::kUnknownBirthYear, 2, 13);
+    QTest::newRow("german no year, no dot") << u"1.2"_s << QDate(exchange::kUnknownBirthYear, 2, 1);
+    QTest::newRow("german with time") << u"13.02.1990 08:15"_s << QDate(1990, 2, 13);
+    QTest::newRow("us") << u"2/13/1990"_s << QDate(1990, 2, 13);
+    QTest::newRow("31 February") << u"1990-02-31"_s << none;
+    QTest::newRow("29 February of a common year") << u"29.02.1991"_s << none;
+    QTest::newRow("month 13") << u"19901301"_s << none;
+    QTest::newRow("two-digit year") << u"13.02.90"_s << none;
+    QTest::newRow("seven digits") << u"1990213"_s << none;
+    QTest::newRow("two dashes after the year") << u"1990--02-13"_s << none;
+    QTest::newRow("text") << u"circa 1980"_s << none;
+    QTest::newRow("empty") << QString() << none;
+}
+
+void TestVCardReader::readsBirthdayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    QCOMPARE(exchange::readBirthday(text), expected);
 }
 
 void TestVCardReader::recognisesVCard_data()

@@ -1,0 +1,193 @@
+#include "exchange/VCardLines.h"
+
+#include <cstring>
+
+namespace exchange {
+
+namespace {
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Index of the first `wanted` outside double quotes, from `from`; -1 when none.
+qsizetype findUnquoted(QByteArrayView text, char wanted, qsizetype from = 0)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == wanted && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+bool containsWord(QByteArrayView text, QByteArrayView upper)
+{
+    for (qsizetype i = 0; i + upper.size() <= text.size(); ++i)
+        if (sameWord(text.sliced(i, upper.size()), upper))
+            return true;
+    return false;
+}
+
+// Whether the head (the part before the first unquoted ':') names quoted-printable.
+bool isQuotedPrintableHead(QByteArrayView logical)
+{
+    const qsizetype colon = findUnquoted(logical, ':');
+    return colon > 0 && containsWord(logical.first(colon), "QUOTED-PRINTABLE");
+}
+
+QByteArrayView unquoted(QByteArrayView value)
+{
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+unsigned typeOf(QByteArrayView word)
+{
+    static constexpr std::pair<QByteArrayView, unsigned> words[] = {
+        {"HOME", VCardParams::Home},   {"WORK", VCardParams::Work}, {"CELL", VCardParams::Cell},
+        {"MOBILE", VCardParams::Cell}, {"FAX", VCardParams::Fax},   {"PAGER", VCardParams::Pager},
+    };
+    for (const auto &[name, type] : words)
+        if (sameWord(word, name))
+            return type;
+    return 0;
+}
+
+} // namespace
+
+bool sameWord(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+VCardParams VCardParams::of(QByteArrayView params)
+{
+    VCardParams result;
+    bool prefSeen = false;
+    bool charsetSeen = false;
+    for (qsizetype start = 0; start <= params.size();) {
+        qsizetype end = findUnquoted(params, ';', start);
+        if (end < 0)
+            end = params.size();
+        const QByteArrayView part = params.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf('=');
+        const QByteArrayView name = eq < 0 ? QByteArrayView() : part.first(eq);
+        const QByteArrayView value = eq < 0 ? part : part.sliced(eq + 1);
+        if (name.isEmpty() || sameWord(name, "TYPE")) {
+            const QByteArrayView words = unquoted(value);
+            for (qsizetype from = 0; from <= words.size();) {
+                qsizetype comma = words.indexOf(',', from);
+                if (comma < 0)
+                    comma = words.size();
+                const QByteArrayView word = words.sliced(from, comma - from).trimmed();
+                result.types |= typeOf(word);
+                result.preferred = result.preferred || sameWord(word, "PREF");
+                from = comma + 1;
+            }
+        }
+        if ((name.isEmpty() || sameWord(name, "ENCODING")) && sameWord(value, "QUOTED-PRINTABLE"))
+            result.quotedPrintable = true;
+        if (!prefSeen && sameWord(name, "PREF")) {
+            prefSeen = true;
+            result.preferred = result.preferred || !value.isEmpty();
+        }
+        if (!charsetSeen && sameWord(name, "CHARSET")) {
+            charsetSeen = true;
+            result.charset = unquoted(value);
+        }
+    }
+    return result;
+}
+
+QByteArrayView VCardLineReader::physicalLine(qsizetype &next) const
+{
+    const char *const begin = m_bytes.data();
+    const qsizetype n = m_bytes.size();
+    const char *const start = begin + m_pos;
+    const char *const stop = begin + n;
+    // The first LF, then the first CR before it: two quick scans instead of one by byte.
+    const auto *lf = static_cast<const char *>(std::memchr(start, '\n', size_t(stop - start)));
+    const char *const limit = lf ? lf : stop;
+    const auto *cr = static_cast<const char *>(std::memchr(start, '\r', size_t(limit - start)));
+    const char *const p = cr ? cr : limit;
+    const qsizetype end = p - begin;
+    next = end + (end + 1 < n && p[0] == '\r' && p[1] == '\n' ? 2 : 1);
+    return m_bytes.sliced(m_pos, end - m_pos);
+}
+
+void VCardLineReader::append(QByteArrayView &logical, QByteArrayView more)
+{
+    const bool inBuffer = !m_buffer.isEmpty() && logical.data() == m_buffer.constData();
+    if (inBuffer) {
+        m_buffer.truncate(logical.size());
+    } else {
+        m_buffer.truncate(0);
+        m_buffer.append(logical);
+    }
+    m_buffer.append(more);
+    logical = m_buffer;
+}
+
+bool VCardLineReader::nextLogical(QByteArrayView &logical)
+{
+    logical = {};
+    while (logical.isEmpty()) {
+        if (m_pos >= m_bytes.size())
+            return false;
+        qsizetype next = 0;
+        const QByteArrayView line = physicalLine(next);
+        m_pos = next;
+        if (!line.trimmed().isEmpty())
+            logical = line;
+    }
+    while (m_pos < m_bytes.size()) {
+        qsizetype next = 0;
+        const QByteArrayView line = physicalLine(next);
+        const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+        const bool softBreak = logical.endsWith('=') && isQuotedPrintableHead(logical);
+        if (!continuation && !softBreak && line.trimmed().isEmpty()) {
+            m_pos = next; // a blank line does not end the folding
+            continue;
+        }
+        if (!continuation && !softBreak)
+            break;
+        if (softBreak)
+            logical.chop(1);
+        append(logical, continuation ? line.sliced(1) : line);
+        m_pos = next;
+    }
+    return true;
+}
+
+bool VCardLineReader::next(VCardLine &line)
+{
+    QByteArrayView logical;
+    if (!nextLogical(logical))
+        return false;
+    const qsizetype colon = findUnquoted(logical, ':');
+    const QByteArrayView head = colon < 0 ? logical : logical.first(colon);
+    line.value = colon < 0 ? QByteArrayView() : logical.sliced(colon + 1);
+    const qsizetype semicolon = findUnquoted(head, ';');
+    const QByteArrayView name = (semicolon < 0 ? head : head.first(semicolon)).trimmed();
+    line.params = semicolon < 0 ? QByteArrayView() : head.sliced(semicolon + 1);
+    qsizetype dot = name.size();
+    while (dot > 0 && name[dot - 1] != '.')
+        --dot;
+    line.name = name.sliced(dot); // without a group ("item1.")
+    return true;
+}
+
+} // namespace exchange

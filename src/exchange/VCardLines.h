@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace exchange {
+
+// Whether a and b hold the same ASCII text without regard to letter case.
+[[nodiscard]] bool sameWord(QByteArrayView a, QByteArrayView b);
+
+// One content line of a vCard, NAME;PARAM=VALUE:value, as views into the file or into the
+// buffer of the VCardLineReader that gave it (valid until its next call).
+struct VCardLine {
+    QByteArrayView name;   // without group and surrounding blanks, letter case as written
+    QByteArrayView params; // what follows the first ';' of the head, as written; empty: none
+    QByteArrayView value;  // raw bytes, still encoded and escaped; empty when the line has no ':'
+
+    // Whether the name is `upper` (given in upper case), without regard to letter case.
+    [[nodiscard]] bool is(QByteArrayView upper) const { return sameWord(name, upper); }
+};
+
+// What the parameters of a line say about reading its value: the TYPE words (TYPE=a,b, TYPE="a,b"
+// and the bare words of vCard 2.1, without regard to letter case), preference, encoding, charset.
+struct VCardParams {
+    enum Type : unsigned { Home = 1, Work = 2, Cell = 4, Fax = 8, Pager = 16 };
+    unsigned types = 0;           // Type flags; "mobile" counts as Cell
+    bool preferred = false;       // the type word "pref", or a first PREF parameter with a value
+    bool quotedPrintable = false; // ENCODING=QUOTED-PRINTABLE or the bare word of vCard 2.1
+    QByteArrayView charset;       // the first CHARSET parameter without its quotes; empty: none
+
+    [[nodiscard]] static VCardParams of(QByteArrayView params);
+    [[nodiscard]] bool has(Type type) const { return (types & type) != 0; }
+};
+
+// Splits vCard bytes into content lines. Physical lines end with CR LF, LF or CR; a line that
+// begins with a blank or tab continues the one before (without that blank), and so does any line
+// after one that ends in a quoted-printable soft line break ("=", which is dropped). Lines of only
+// blanks are skipped; they do not end a folded line. Copies bytes only for lines that were folded.
+class VCardLineReader {
+public:
+    // bytes must outlive the reader.
+    explicit VCardLineReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    // The next logical line (unfolded, not yet split); false at the end.
+    bool nextLogical(QByteArrayView &logical);
+    // The next content line, split into name, parameters and value; false at the end.
+    bool next(VCardLine &line);
+
+private:
+    QByteArrayView physicalLine(qsizetype &end) const;
+    void append(QByteArrayView &logical, QByteArrayView more);
+
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    QByteArray m_buffer;
+};
+
+} // namespace exchange
