@@ -3,8 +3,9 @@
 //  - BirthdayListPdf: the print query opened, the report built and laid out, and the PDF written,
 //    against BarePainterPdf: the same number of lines of seven texts drawn by a plain QPainter
 //    loop into QPdfWriter (new page every 30 lines), the floor of any report drawn with Qt;
-//  - ExportAll: the export of all records (lines built from the data set, encoded, written
-//    atomically), against WriteSameBytes: the same bytes written with one write.
+//  - ExportAll: the export of all records from the open data page query (lines built from the
+//    data set, encoded, written atomically), against WriteSameBytes: the same bytes written with
+//    one write; ExportWithOpen: the same with the table opened first, as "termello-db export" does.
 // Files go to the folder of the generated address books (a RAM disk where there is one).
 
 #include "engine/AddressFixture.h"
@@ -95,32 +96,56 @@ void BarePainterPdf(benchmark::State &state)
     state.counters["lines"] = count;
 }
 
-QByteArray exportBytes(int count, qint64 *exported = nullptr)
+// The data page's query over an address book, open.
+void openQMain(dataset::QueryDataSet &QMain, const QString &folder)
+{
+    QMain.setDatabaseName(folder);
+    QMain.setSql({u"SELECT * FROM KXAdressen.db"_s});
+    QMain.open();
+}
+
+QByteArray exportBytes(int count)
 {
     dataset::Session session;
     dataset::QueryDataSet QMain(session);
-    QMain.setDatabaseName(bench::addressBookFolder(count));
-    QMain.setSql({u"SELECT * FROM KXAdressen.db"_s});
-    QMain.open();
+    openQMain(QMain, bench::addressBookFolder(count));
     TKXExport exp;
-    const qint64 n = KXExportU::addAllRecords(exp, QMain);
-    if (exported)
-        *exported = n;
-    return KXExportU::fileBytes(exp.Lines);
+    return KXExportU::exportAllRecords(exp, QMain).bytes;
 }
 
+// What the export dialog does once the user has chosen the file: the data page's query is open.
 void ExportAll(benchmark::State &state)
 {
     const int count = records(state);
     const QString path = outputPath(count, u"export.csv"_s);
+    dataset::Session session;
+    dataset::QueryDataSet QMain(session);
+    openQMain(QMain, bench::addressBookFolder(count));
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray data = exportBytes(count);
-        if (!KXExportU::writeFileAtomically(path, data).isEmpty())
+        TKXExport exp;
+        const KXExportU::ExportFile file = KXExportU::exportAllRecords(exp, QMain);
+        if (!KXExportU::writeFileAtomically(path, file.bytes).isEmpty())
             state.SkipWithError("cannot write the export");
-        bytes = data.size();
+        bytes = file.bytes.size();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// What "termello-db export" does: the table opened (read into memory) first.
+void ExportWithOpen(benchmark::State &state)
+{
+    const int count = records(state);
+    const QString folder = bench::addressBookFolder(count);
+    const QString path = outputPath(count, u"export.csv"_s);
+    for (auto _ : state) {
+        dataset::Session session;
+        dataset::QueryDataSet QMain(session);
+        openQMain(QMain, folder);
+        TKXExport exp;
+        if (!KXExportU::writeFileAtomically(path, KXExportU::exportAllRecords(exp, QMain).bytes).isEmpty())
+            state.SkipWithError("cannot write the export");
+    }
 }
 
 void WriteSameBytes(benchmark::State &state)
@@ -141,6 +166,7 @@ void WriteSameBytes(benchmark::State &state)
 BENCHMARK(BirthdayListPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BarePainterPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ExportAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportWithOpen)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WriteSameBytes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
