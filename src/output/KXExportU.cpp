@@ -134,6 +134,25 @@ public:
         m_data = m_out.data();
     }
     void append(char c) { m_data[m_size++] = c; }
+    // Appends bytes through map.
+    void appendMapped(QByteArrayView bytes, const std::array<char, 256> &map)
+    {
+        char *to = m_data + m_size;
+        for (const char c : bytes)
+            *to++ = map[uchar(c)];
+        m_size += bytes.size();
+    }
+    [[nodiscard]] qsizetype size() const { return m_size; }
+    // The bytes appended from position from on.
+    [[nodiscard]] QByteArrayView since(qsizetype from) const { return {m_data + from, m_size - from}; }
+    void truncate(qsizetype size) { m_size = size; }
+    // Puts c in front of the bytes from position from on.
+    void insert(qsizetype from, char c)
+    {
+        std::memmove(m_data + from + 1, m_data + from, std::size_t(m_size - from));
+        m_data[from] = c;
+        ++m_size;
+    }
     void append(QByteArrayView bytes)
     {
         std::memcpy(m_data + m_size, bytes.data(), std::size_t(bytes.size()));
@@ -164,34 +183,28 @@ public:
     // Bytes of the table's code page turned into Windows-1252 bytes, through their characters.
     void setSourceCodePage(const engine::CodePage &source)
     {
-        m_identity = true;
         QByteArray one;
+        m_sourceIsExport = true;
         for (int byte = 0; byte < 256; ++byte) {
             const char in = char(byte);
             const QString text = source.decode(QByteArrayView(&in, 1));
             const char out = m_export.encode(text, one) && one.size() == 1 ? one[0] : '?';
             m_fromSource[std::size_t(byte)] = out;
-            m_identity = m_identity && out == in;
+            m_sourceIsExport = m_sourceIsExport && out == in;
         }
     }
 
     // Appends one item given as bytes of the source code page.
     void addStored(std::size_t column, QByteArrayView bytes)
     {
-        if (!m_identity) {
-            m_scratch.resize(bytes.size());
-            std::transform(bytes.begin(), bytes.end(), m_scratch.begin(),
-                           [this](char c) { return m_fromSource[uchar(c)]; });
-            bytes = m_scratch;
-        }
-        add(column, bytes);
+        add(column, bytes, m_sourceIsExport ? nullptr : &m_fromSource);
     }
 
     // Appends one item given as text.
     void addText(std::size_t column, const QString &text)
     {
         encodeText(m_export, text, m_scratch);
-        add(column, m_scratch);
+        add(column, m_scratch, nullptr);
     }
 
     void endLine()
@@ -201,16 +214,28 @@ public:
     }
 
 private:
-    void add(std::size_t column, QByteArrayView bytes)
+    // Appends one item of bytes that map turns into Windows-1252 (nullptr: bytes as they are).
+    // The bytes are copied once; the quotes that enclose them are put around them afterwards.
+    void add(std::size_t column, QByteArrayView bytes, const std::array<char, 256> *map)
     {
         // At most: separator, two quotes and every byte doubled.
         m_out.reserve(m_separator.size() + 2 + 2 * bytes.size());
         if (column > 0)
             m_out.append(m_separator);
-        const bool enclosed =
-            !m_delimiter.isEmpty() ||
-            std::any_of(bytes.begin(), bytes.end(), [this](char c) { return m_special[uchar(c)]; });
-        appendItem(m_out, bytes, enclosed, m_quote);
+        const qsizetype start = m_out.size();
+        map ? m_out.appendMapped(bytes, *map) : m_out.append(bytes);
+        const QByteArrayView item = m_out.since(start);
+        if (m_delimiter.isEmpty() &&
+            std::none_of(item.begin(), item.end(), [this](char c) { return m_special[uchar(c)]; }))
+            return;
+        if (item.contains(m_quote)) { // rare: written again with the quotes doubled
+            m_scratch = item.toByteArray();
+            m_out.truncate(start);
+            appendItem(m_out, QByteArrayView(m_scratch), true, m_quote);
+            return;
+        }
+        m_out.insert(start, m_quote);
+        m_out.append(m_quote);
     }
 
     static constexpr qsizetype kBytesPerRecord = 160; // a first guess, grown as needed
@@ -221,8 +246,8 @@ private:
     const char m_quote;
     std::array<bool, 256> m_special{};
     ByteSink m_out;
-    std::array<char, 256> m_fromSource{};
-    bool m_identity = false;
+    std::array<char, 256> m_fromSource{}; // the source's code page to Windows-1252
+    bool m_sourceIsExport = false;        // every byte the same in both
     QByteArray m_scratch;
 };
 
