@@ -238,7 +238,7 @@ private:
         m_out.append(m_quote);
     }
 
-    static constexpr qsizetype kBytesPerRecord = 160; // a first guess, grown as needed
+    static constexpr qsizetype kBytesPerRecord = 320; // a first guess, grown as needed
 
     const engine::CodePage m_export; // Windows-1252
     const QByteArray m_separator;
