@@ -79,12 +79,6 @@ QString FontResolver::lookUpFamily(const QString &family)
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QString FontResolver::key(const FontStyle &style)
-{
-    return style.family + u'|' + QString::number(style.pointSize) + u'|' + QChar(u'0' + style.bold) +
-           QChar(u'0' + style.italic) + QChar(u'0' + style.underline) + QChar(u'0' + style.strikeOut);
-}
-
 namespace {
 
 bool sameFont(const FontStyle &a, const FontStyle &b)

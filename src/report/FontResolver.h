@@ -30,8 +30,6 @@ public:
     // The QFont for a style (point size, styles, installed family). Kept by this object once made:
     // looking fonts up again for every text would cost more than drawing it.
     [[nodiscard]] QFont font(const FontStyle &style) const;
-    // A text key of everything in a style but its colour.
-    [[nodiscard]] static QString key(const FontStyle &style);
     // A small number for everything in a style but its colour: the same for the same font, counted
     // from 0 in the order this object first met the fonts.
     [[nodiscard]] int fontId(const FontStyle &style) const;
