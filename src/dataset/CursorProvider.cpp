@@ -54,6 +54,16 @@ engine::Value CursorProvider::value(qint64 row, int field)
     return m_cursor->valueAt(row, field);
 }
 
+bool CursorProvider::holdsStoredText(int column) const
+{
+    return m_cursor->holdsStoredText(column);
+}
+
+bool CursorProvider::visitStoredText(const std::vector<int> &columns, const engine::StoredTextVisit &visit)
+{
+    return m_cursor->visitStoredText(columns, visit);
+}
+
 qint64 CursorProvider::recordId(qint64 row)
 {
     moveTo(row);

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] engine::Record read(qint64 row) override;
     [[nodiscard]] engine::Value value(qint64 row, int field) override;
     [[nodiscard]] qint64 recordId(qint64 row) override;
+    [[nodiscard]] bool holdsStoredText(int column) const override;
+    bool visitStoredText(const std::vector<int> &columns, const engine::StoredTextVisit &visit) override;
     [[nodiscard]] qint64 locate(int field, const engine::Value &value) override;
     [[nodiscard]] bool canModify() const override;
     qint64 insert(const engine::Record &record) override;

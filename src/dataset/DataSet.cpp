@@ -246,6 +246,29 @@ engine::Value DataSet::rowValue(qint64 row, int field)
     return rowBuffer(row)[static_cast<std::size_t>(field)];
 }
 
+bool DataSet::holdsStoredText(int field) const
+{
+    if (!isActive() || field < 0 || field >= fieldCount())
+        return false;
+    const int column = m_columnOf[static_cast<std::size_t>(field)];
+    return column >= 0 && m_provider->holdsStoredText(column);
+}
+
+bool DataSet::visitStoredText(const std::vector<int> &fields, const engine::StoredTextVisit &visit)
+{
+    // Only while every view row is a stored record in the provider's order.
+    if (m_state != State::Browse || m_view.virtualRow() >= 0 || m_view.hiddenRow() >= 0)
+        return false;
+    std::vector<int> columns;
+    columns.reserve(fields.size());
+    for (const int field : fields) {
+        if (!holdsStoredText(field))
+            throw UsageError("visitStoredText: the field does not hold stored text");
+        columns.push_back(m_columnOf[static_cast<std::size_t>(field)]);
+    }
+    return m_provider->visitStoredText(columns, visit);
+}
+
 QString DataSet::rowText(qint64 row, int field, bool displayText)
 {
     if (!isActive() || row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())

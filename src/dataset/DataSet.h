@@ -214,6 +214,15 @@ public:
     // buffer while editing). Calculated fields and get-text handlers are applied. Blank / ""
     // for a row out of range.
     [[nodiscard]] engine::Value rowValue(qint64 row, int field);
+
+    // Bulk reading for output that copies text as stored (exports), without moving and without
+    // the rows' cache: whether a field is a data field whose source keeps its text as bytes, and
+    // those bytes for every stored record that passes the filter, in order (visit(row, texts,
+    // codePage), texts[k] of fields[k], see engine::StoredTextVisit). false, with nothing
+    // visited, while closed, editing, or when the source cannot (the caller then reads
+    // rowValue()). UsageError for a field that holdsStoredText() denies.
+    [[nodiscard]] bool holdsStoredText(int field) const;
+    bool visitStoredText(const std::vector<int> &fields, const engine::StoredTextVisit &visit);
     [[nodiscard]] QString rowText(qint64 row, int field, bool displayText = true);
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/StoredText.h"
 #include "engine/Value.h"
 
 #include <QString>
@@ -30,6 +31,21 @@ public:
 
     // One value at a position; may be cheaper than read(). Default: read(row)[field].
     [[nodiscard]] virtual engine::Value value(qint64 row, int field);
+
+    // Bulk reading of text as the source stores it, for output that copies it without decoding:
+    // whether a column holds such text, and its bytes for every row in order (visit(row, texts,
+    // codePage), texts[k] of columns[k]); false when nothing was visited. Default: no column.
+    [[nodiscard]] virtual bool holdsStoredText(int column) const
+    {
+        (void)column;
+        return false;
+    }
+    virtual bool visitStoredText(const std::vector<int> &columns, const engine::StoredTextVisit &visit)
+    {
+        (void)columns;
+        (void)visit;
+        return false;
+    }
 
     // A handle of the record at a position that stays valid across changes of the rows
     // (used to keep the current record after a refresh); precondition 0 <= row < count().

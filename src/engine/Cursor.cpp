@@ -203,6 +203,29 @@ Value Cursor::valueAt(qint64 position, int field)
     return rowValue(*m_snapshot, m_rows[size_t(position)], field, false);
 }
 
+bool Cursor::holdsStoredText(int field) const
+{
+    return field >= 0 && field < int(m_fields.size()) && tableField(field) >= 0 &&
+           isStoredText(m_fields[size_t(field)].type);
+}
+
+bool Cursor::visitStoredText(const std::vector<int> &fields, const StoredTextVisit &visit)
+{
+    sync(true);
+    std::vector<int> tableFields;
+    tableFields.reserve(fields.size());
+    for (const int field : fields) {
+        if (!holdsStoredText(field))
+            throw Error(Error::Category::Unsupported, u"Field %1 does not show stored text"_s.arg(field));
+        tableFields.push_back(tableField(field));
+    }
+    std::vector<RecordId> ids;
+    ids.reserve(m_rows.size());
+    for (const Row row : m_rows)
+        ids.push_back(m_snapshot->id(row));
+    return table().source().visitStoredText(ids, tableFields, visit);
+}
+
 Record Cursor::record()
 {
     sync(false);

@@ -51,6 +51,14 @@ public:
     [[nodiscard]] Record record();
     // A value of any row without moving (for grids); blank when position is out of range.
     [[nodiscard]] Value valueAt(qint64 position, int field);
+    // Whether a field shows an Alpha or memo field of the table unchanged, so that its text can be
+    // read as stored (visitStoredText).
+    [[nodiscard]] bool holdsStoredText(int field) const;
+    // The stored text of such fields (holdsStoredText, else Error(Unsupported)) of every row in
+    // order, without moving: visit(position, texts, codePage) as Table::visitStoredText gives
+    // them, after one look for other processes' changes. false (nothing visited) when the table's
+    // source does not keep text as bytes.
+    bool visitStoredText(const std::vector<int> &fields, const StoredTextVisit &visit);
     // Id of the current record; nullopt when empty.
     [[nodiscard]] std::optional<RecordId> currentId();
 

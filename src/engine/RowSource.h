@@ -60,6 +60,16 @@ public:
     }
     // All fields of one record; Error(NotFound) when the record is gone.
     [[nodiscard]] virtual Record read(RecordId id) = 0;
+    // The stored text of Alpha and memo fields of many records, as Table::visitStoredText gives
+    // it. false (nothing visited) for a source that does not keep text as bytes, as by default.
+    virtual bool visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
+                                 const StoredTextVisit &visit)
+    {
+        (void)ids;
+        (void)fieldIndexes;
+        (void)visit;
+        return false;
+    }
 
     // Writes with the rules of Table: Autoinc fields are assigned, values must fit their fields
     // (Error(Constraint) otherwise, nothing written).

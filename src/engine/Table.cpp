@@ -96,6 +96,12 @@ std::vector<Value> Table::column(const std::vector<RecordId> &ids, int fieldInde
     return m_store->column(ids, fieldIndex);
 }
 
+void Table::visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
+                            const StoredTextVisit &visit)
+{
+    m_store->visitStoredText(ids, fieldIndexes, visit);
+}
+
 void Table::update(RecordId id, const Record &record)
 {
     m_store->update(id, record);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Error.h"
+#include "engine/StoredText.h"
 #include "engine/Value.h"
 
 #include <QString>
@@ -77,6 +78,12 @@ public:
     // One field of many records with a single change check (a scan); an id that does not exist
     // (any more) reads as blank. Error(NotFound) for a bad field index.
     [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
+    // The stored text of Alpha and memo fields of many records with a single change check, for
+    // output that copies it without decoding (see StoredTextVisit): visit(i, texts, codePage) for
+    // ids[i] in order. Error(NotFound) for a bad field index, Error(Unsupported) for a field that
+    // is not text.
+    void visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
+                         const StoredTextVisit &visit);
     // Some fields of one record into out (resized to fit) after one change check, as value()
     // reads each; Error(NotFound) when the record is gone or a field does not exist.
     void values(RecordId id, const std::vector<int> &fieldIndexes, Record &out);

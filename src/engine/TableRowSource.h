@@ -28,6 +28,12 @@ public:
         m_table->values(id, fieldIndexes, out);
     }
     [[nodiscard]] Record read(RecordId id) override { return m_table->read(id); }
+    bool visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
+                         const StoredTextVisit &visit) override
+    {
+        m_table->visitStoredText(ids, fieldIndexes, visit);
+        return true;
+    }
     RecordId insert(const Record &record) override { return m_table->insert(record); }
     void update(RecordId id, const Record &record) override { m_table->update(id, record); }
     void updateIfUnchanged(RecordId id, const Record &record, const Record &expected) override

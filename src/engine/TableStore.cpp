@@ -444,6 +444,44 @@ std::vector<Value> TableStore::column(const std::vector<RecordId> &ids, int fiel
     return values;
 }
 
+void TableStore::visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
+                                 const StoredTextVisit &visit)
+{
+    refresh();
+    bool blob = false;
+    for (const int field : fieldIndexes) {
+        checkFieldIndex(field);
+        const FieldType type = fields()[size_t(field)].type;
+        if (!isStoredText(type))
+            throw Error(Error::Category::Unsupported, QStringLiteral("%1: field %2 does not hold text")
+                                                          .arg(m_dbPath, fields()[size_t(field)].name));
+        blob = blob || FieldCodec::isBlob(type);
+    }
+    if (blob && memoImageMissing())
+        loadMemoImage();
+    const DbHeader &h = m_data->header();
+    std::vector<QByteArrayView> texts(fieldIndexes.size());
+    std::vector<QByteArray> scratch(fieldIndexes.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto at = m_data->locate(ids[i]);
+        const char *record = at ? m_data->record(*at) : nullptr;
+        for (size_t k = 0; k < fieldIndexes.size(); ++k) {
+            const int field = fieldIndexes[k];
+            if (!record) {
+                texts[k] = {};
+            } else if (FieldCodec::isBlob(fields()[size_t(field)].type)) {
+                texts[k] = blobView(record, field, scratch[k]);
+            } else {
+                const char *bytes = record + h.fieldOffsets()[size_t(field)];
+                const int size = fields()[size_t(field)].size;
+                const auto end = static_cast<const char *>(std::memchr(bytes, 0, size_t(size)));
+                texts[k] = QByteArrayView(bytes, end ? end - bytes : size);
+            }
+        }
+        visit(i, texts, h.codePage());
+    }
+}
+
 void TableStore::checkFieldIndex(int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= int(fields().size()))

@@ -58,6 +58,9 @@ public:
     void values(RecordId id, const std::vector<int> &fieldIndexes, Record &out);
     // One field of many records after one change check; ids that do not exist read as blank.
     [[nodiscard]] std::vector<Value> column(const std::vector<RecordId> &ids, int fieldIndex);
+    // The stored text of Alpha and memo fields of many records after one change check.
+    void visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
+                         const StoredTextVisit &visit);
     std::vector<RecordId> insert(const std::vector<Record> &records);
     // With `expected`, the record is written only while it still holds those values (as read
     // before); Error(Changed) otherwise. A record another process has locked is refused with

@@ -94,15 +94,17 @@ void AddressExport::exportTo(const QString &path, dataset::DataSet &QMain, datas
         const platform::WaitCursor wait;
         m_exp.FieldNames.clear();
         m_exp.Lines.clear();
-        qint64 count = 1;
+        KXExportU::ExportFile file;
         if (m_exp.Selection == 1) {
             m_exp.FieldNames = KXExportU::fieldNames(QMain);
             KXExportU::AddHeaderLine(m_exp);
             KXExportU::AddRecordLine(m_exp, TMain);
+            file = {KXExportU::fileBytes(m_exp.Lines), 1};
         } else {
-            count = KXExportU::addAllRecords(m_exp, QMain);
+            file = KXExportU::exportAllRecords(m_exp, QMain);
         }
-        const QString failure = KXExportU::writeFileAtomically(path, KXExportU::fileBytes(m_exp.Lines));
+        const qint64 count = file.records;
+        const QString failure = KXExportU::writeFileAtomically(path, file.bytes);
         m_exp.FieldNames.clear();
         m_exp.Lines.clear();
         if (!failure.isEmpty()) {

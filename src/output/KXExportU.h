@@ -35,11 +35,20 @@ void AddHeaderLine(TKXExport &exp);
 // field "GBS") and appends its line to exp.Lines. A field the data set lacks gives an empty value.
 void AddRecordLine(TKXExport &exp, const dataset::DataSet &dataSet);
 
-// Puts fieldNames (empty: the names of dataSet's fields, in order) into exp.FieldNames, then adds
-// the header line and one line per record of dataSet from the first, in its order (after an
-// implicit post). The rows are read without moving: dataSet stays on its record and no scroll
-// events run. Returns the number of records.
-qint64 addAllRecords(TKXExport &exp, dataset::DataSet &dataSet, const QStringList &fieldNames = {});
+// An export file's contents and the number of records in it.
+struct ExportFile {
+    QByteArray bytes;
+    qint64 records = 0;
+};
+
+// The file of all records: puts fieldNames (empty: the names of dataSet's fields, in order) into
+// exp.FieldNames and the header line's names into exp.Fields, then gives the header line and one
+// line per record of dataSet from the first, in its order (after an implicit post), as fileBytes()
+// would write those lines. The rows are read without moving: dataSet stays on its record and no
+// scroll events run. Text the table stores in a code page is copied as bytes where no character
+// changes (Windows-1252 tables), without a detour through QString.
+[[nodiscard]] ExportFile exportAllRecords(TKXExport &exp, dataset::DataSet &dataSet,
+                                          const QStringList &fieldNames = {});
 
 // The names of dataSet's fields, in order.
 [[nodiscard]] QStringList fieldNames(const dataset::DataSet &dataSet);

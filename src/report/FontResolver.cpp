@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace report {
@@ -77,18 +79,17 @@ QString FontResolver::lookUpFamily(const QString &family)
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-QString FontResolver::key(const FontStyle &style)
+namespace {
+
+bool sameFont(const FontStyle &a, const FontStyle &b)
 {
-    return style.family + u'|' + QString::number(style.pointSize) + u'|' + QChar(u'0' + style.bold) +
-           QChar(u'0' + style.italic) + QChar(u'0' + style.underline) + QChar(u'0' + style.strikeOut);
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.family == b.family;
 }
 
-QFont FontResolver::font(const FontStyle &style) const
+QFont makeFont(const FontStyle &style)
 {
-    const QString k = key(style);
-    if (const auto it = m_fonts.constFind(k); it != m_fonts.constEnd())
-        return *it;
-    QFont f(installedFamily(style.family));
+    QFont f(FontResolver::installedFamily(style.family));
     f.setPointSizeF(style.pointSize);
     f.setBold(style.bold);
     f.setItalic(style.italic);
@@ -97,19 +98,45 @@ QFont FontResolver::font(const FontStyle &style) const
     // Metrics must not depend on the resolution: the layout measured here is drawn at others.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
-    m_fonts.insert(k, f);
     return f;
+}
+
+// A paragraph of plain text: no character that breaks a line or moves to a tab stop.
+bool isPlainParagraph(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+} // namespace
+
+FontResolver::Known &FontResolver::known(const FontStyle &style) const
+{
+    for (Known &k : m_known)
+        if (sameFont(k.style, style))
+            return k;
+    return m_known.emplace_back(Known{style, makeFont(style), nullptr});
+}
+
+int FontResolver::fontId(const FontStyle &style) const
+{
+    return int(&known(style) - m_known.data());
+}
+
+QFont FontResolver::font(const FontStyle &style) const
+{
+    return known(style).font;
 }
 
 const FontResolver::Measured &FontResolver::measured(const FontStyle &style) const
 {
-    const QString k = key(style);
-    auto it = m_measured.constFind(k);
-    if (it == m_measured.constEnd()) {
-        const QFont f(font(style), &m_device);
-        it = m_measured.insert(k, std::make_shared<Measured>(Measured{f, QFontMetricsF(f, &m_device)}));
+    Known &k = known(style);
+    if (!k.measured) {
+        const QFont f(k.font, &m_device);
+        k.measured = std::make_shared<Measured>(Measured{f, QFontMetricsF(f, &m_device)});
     }
-    return **it;
+    return *k.measured;
 }
 
 double FontResolver::lineHeight(const FontStyle &style) const
@@ -122,8 +149,25 @@ double FontResolver::textWidth(const FontStyle &style, const QString &text) cons
     return toMm(measured(style).metrics.horizontalAdvance(text));
 }
 
+std::optional<QString> FontResolver::singleLine(const FontStyle &style, const QString &text,
+                                                double width) const
+{
+    if (!isPlainParagraph(text))
+        return std::nullopt;
+    // Breaking at the width keeps a text whole when its whole advance fits; a dot of room spared
+    // for rounding (lines are broken in 1/64 dots).
+    if (measured(style).metrics.horizontalAdvance(text) > toPixels(width) - 1.0)
+        return std::nullopt;
+    QString line = text;
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line;
+}
+
 QStringList FontResolver::wrap(const FontStyle &style, const QString &text, double width) const
 {
+    if (std::optional<QString> line = singleLine(style, text, width))
+        return {*line};
     const QFont &f = measured(style).font;
     QStringList lines;
     QString normalized = text;

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace report {
 
@@ -28,8 +30,9 @@ public:
     // The QFont for a style (point size, styles, installed family). Kept by this object once made:
     // looking fonts up again for every text would cost more than drawing it.
     [[nodiscard]] QFont font(const FontStyle &style) const;
-    // A text key of everything in a style but its colour.
-    [[nodiscard]] static QString key(const FontStyle &style);
+    // A small number for everything in a style but its colour: the same for the same font, counted
+    // from 0 in the order this object first met the fonts.
+    [[nodiscard]] int fontId(const FontStyle &style) const;
 
     // Height of one line of text of the font, in millimetres.
     [[nodiscard]] double lineHeight(const FontStyle &style) const;
@@ -39,6 +42,10 @@ public:
     // inside a word that is wider than the width. Blanks at the end of a line are dropped. An empty
     // text gives one empty line.
     [[nodiscard]] QStringList wrap(const FontStyle &style, const QString &text, double width) const;
+    // The same for a text known to be one paragraph that fits the width: without breaking it into
+    // lines, which costs far more than measuring it. nullopt when that cannot be told so.
+    [[nodiscard]] std::optional<QString> singleLine(const FontStyle &style, const QString &text,
+                                                    double width) const;
 
 private:
     // A font resolved for the measuring device, with its metrics.
@@ -46,6 +53,13 @@ private:
         QFont font;
         QFontMetricsF metrics;
     };
+    // A font met before: its style and, once measured, its metrics.
+    struct Known {
+        FontStyle style;
+        QFont font;
+        std::shared_ptr<Measured> measured;
+    };
+    [[nodiscard]] Known &known(const FontStyle &style) const;
     [[nodiscard]] const Measured &measured(const FontStyle &style) const;
     [[nodiscard]] static QString lookUpFamily(const QString &family);
     [[nodiscard]] double toMm(double pixels) const;
@@ -53,8 +67,8 @@ private:
     void wrapParagraph(const QFont &font, const QString &paragraph, double width, QStringList &lines) const;
 
     QImage m_device; // only its resolution is used
-    mutable QHash<QString, QFont> m_fonts;
-    mutable QHash<QString, std::shared_ptr<Measured>> m_measured;
+    // Few fonts per report: looked up one by one, quicker than building a key for every text.
+    mutable std::vector<Known> m_known;
 };
 
 } // namespace report

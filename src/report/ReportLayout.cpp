@@ -32,12 +32,20 @@ Layout ReportLayout::layout(const Report &report, const QDate &date) const
 
 double ReportLayout::bandHeight(const Band &band) const
 {
+    std::vector<QStringList> lines;
+    return bandHeight(band, lines);
+}
+
+double ReportLayout::bandHeight(const Band &band, std::vector<QStringList> &grownLines) const
+{
+    grownLines.assign(band.texts.size(), {});
     double extra = 0;
-    for (const BandText &text : band.texts) {
+    for (std::size_t i = 0; i < band.texts.size(); ++i) {
+        const BandText &text = band.texts[i];
         if (!text.grows)
             continue;
-        const qsizetype lines = textLines(text, text.text).size();
-        extra = std::max(extra, double(lines - 1) * m_fonts.lineHeight(text.font));
+        grownLines[i] = textLines(text, text.text);
+        extra = std::max(extra, double(grownLines[i].size() - 1) * m_fonts.lineHeight(text.font));
     }
     return band.height + extra;
 }
@@ -51,26 +59,31 @@ void ReportLayout::startPage(Cursor &cursor) const
 
 void ReportLayout::placeBand(Cursor &cursor, const Band &band, BandKind kind, int index) const
 {
-    const double height = bandHeight(band);
+    // Growing texts are broken into lines once, for the height and (fixed texts) for placing.
+    std::vector<QStringList> grownLines;
+    const double height = bandHeight(band, grownLines);
     const bool pageHasOnlyHeader = cursor.page().bands.size() == 1;
     if (kind != BandKind::PageHeader && cursor.y + height > cursor.bottom() + 1e-9 && !pageHasOnlyHeader)
         startPage(cursor);
     const double left = cursor.report.page.marginLeft;
     cursor.page().bands.push_back({kind, index, QRectF(left, cursor.y, 0, height)});
-    for (const BandText &text : band.texts)
-        placeText(cursor, text, cursor.y);
+    for (std::size_t i = 0; i < band.texts.size(); ++i) {
+        const BandText &text = band.texts[i];
+        const bool measured = text.grows && text.kind == TextKind::Fixed;
+        placeText(cursor, text, cursor.y, measured ? &grownLines[i] : nullptr);
+    }
     for (const BandLine &line : band.lines)
         cursor.page().lines.push_back({left + line.left, cursor.y + line.top, line.length, line.penWidth});
     cursor.y += height;
 }
 
-void ReportLayout::placeText(Cursor &cursor, const BandText &text, double bandTop) const
+void ReportLayout::placeText(Cursor &cursor, const BandText &text, double bandTop,
+                             const QStringList *lines) const
 {
-    const QString shown = shownText(cursor, text);
     const double lineHeight = m_fonts.lineHeight(text.font);
     const double left = cursor.report.page.marginLeft + text.left;
     double top = bandTop + text.top;
-    for (const QString &line : textLines(text, shown)) {
+    for (const QString &line : lines ? *lines : textLines(text, shownText(cursor, text))) {
         if (!line.isEmpty())
             cursor.page().texts.push_back(
                 {QRectF(left, top, text.width, lineHeight), line, text.font, text.align, text.name});

@@ -28,7 +28,10 @@ private:
     struct Cursor;
     void placeBand(Cursor &cursor, const Band &band, BandKind kind, int index) const;
     void startPage(Cursor &cursor) const;
-    void placeText(Cursor &cursor, const BandText &text, double bandTop) const;
+    // lines: the text's lines when known already.
+    void placeText(Cursor &cursor, const BandText &text, double bandTop, const QStringList *lines) const;
+    // bandHeight() keeping the lines of the growing texts (empty for the others).
+    [[nodiscard]] double bandHeight(const Band &band, std::vector<QStringList> &grownLines) const;
     [[nodiscard]] QString shownText(const Cursor &cursor, const BandText &text) const;
     [[nodiscard]] QStringList textLines(const BandText &text, const QString &shown) const;
 

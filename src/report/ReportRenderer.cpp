@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QtGlobal>
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -39,6 +40,21 @@ QRectF scaled(const QRectF &mm, double dotsPerMm)
     return {mm.left() * dotsPerMm, mm.top() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm};
 }
 
+// One line of text at the top of its box. A left-aligned line starts at the box's left edge on the
+// baseline one ascent below its top, where drawing into the box would put it, without laying the
+// text out in the box first; the others are aligned in the box.
+void drawText(QPainter &painter, const PlacedText &text, double dotsPerMm, double ascent)
+{
+    if (text.align == TextAlign::Left) {
+        painter.drawText(QPointF(text.rect.left() * dotsPerMm, text.rect.top() * dotsPerMm + ascent),
+                         text.text);
+        return;
+    }
+    painter.drawText(scaled(text.rect, dotsPerMm),
+                     alignmentOf(text.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                     text.text);
+}
+
 } // namespace
 
 void ReportRenderer::render(QPainter &painter, QPagedPaintDevice &device) const
@@ -56,25 +72,27 @@ void ReportRenderer::renderPage(QPainter &painter, const Page &page, double dots
                                 const FontResolver &fonts) const
 {
     // Texts drawn font by font: choosing a font for the device costs more than drawing a text.
-    std::vector<const PlacedText *> order;
+    std::vector<std::pair<int, const PlacedText *>> order;
     order.reserve(page.texts.size());
     for (const PlacedText &text : page.texts)
-        order.push_back(&text);
-    std::stable_sort(order.begin(), order.end(), [](const PlacedText *a, const PlacedText *b) {
-        return FontResolver::key(a->font) < FontResolver::key(b->font);
-    });
-    QString current;
-    for (const PlacedText *placed : order) {
+        order.emplace_back(fonts.fontId(text.font), &text);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    int current = -1;
+    double ascent = 0;
+    QColor color; // invalid: no text drawn yet
+    for (const auto &[font, placed] : order) {
         const PlacedText &text = *placed;
-        const QString key = FontResolver::key(text.font);
-        if (key != current) {
+        if (font != current) {
             painter.setFont(fonts.font(text.font));
-            current = key;
+            ascent = QFontMetricsF(painter.font(), painter.device()).ascent();
+            current = font;
         }
-        painter.setPen(text.font.color);
-        painter.drawText(scaled(text.rect, dotsPerMm),
-                         alignmentOf(text.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         text.text);
+        if (text.font.color != color) {
+            painter.setPen(text.font.color);
+            color = text.font.color;
+        }
+        drawText(painter, text, dotsPerMm, ascent);
     }
     for (const PlacedLine &line : page.lines) {
         painter.setPen(QPen(Qt::black, line.penWidth * dotsPerMm * 25.4 / 72.0));

@@ -103,9 +103,10 @@ int runExport(const QStringList &args, CommandIo &io)
         exp.Separator = 2;
         exp.Delimiter = 0;
     }
-    const qint64 count = KXExportU::addAllRecords(exp, QMain, dataPageFieldOrder(QMain));
+    const KXExportU::ExportFile file = KXExportU::exportAllRecords(exp, QMain, dataPageFieldOrder(QMain));
+    const qint64 count = file.records;
     const QString path = parsed.positional[1];
-    const QString failure = KXExportU::writeFileAtomically(path, KXExportU::fileBytes(exp.Lines));
+    const QString failure = KXExportU::writeFileAtomically(path, file.bytes);
     if (!failure.isEmpty())
         throw engine::Error(engine::Error::Category::Io, u"cannot write "_s + path + u": "_s + failure);
     writeText(io.out, u"%1: %2 addresses exported\n"_s.arg(QDir::toNativeSeparators(path)).arg(count));

@@ -3,6 +3,9 @@
 
 #include "SqlFixture.h"
 
+#include "engine/CodePage.h"
+
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +37,7 @@ private slots:
     void emptyCursorIsBofAndEof();
     void navigation();
     void moveToAndValueAt();
+    void storedText();
     void locate_data();
     void locate();
     void liveQueryWritesToTheTable();
@@ -124,6 +128,51 @@ void TestSqlCursor::moveToAndValueAt()
     QVERIFY(!cursor->moveTo(6));
     QVERIFY(!cursor->moveTo(-1));
     QCOMPARE(cursor->position(), 3);
+}
+
+void TestSqlCursor::storedText()
+{
+    // Table files keep Alpha values as code-page bytes: they are visited as stored, blank ones
+    // empty, in the cursor's order and after its WHERE, without moving it.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    engine::Database files(root.path());
+    files.execute(createStatement());
+    insertAddresses(files, {
+                               {u"Schmidt"_s, u"Anna"_s, {}, {}, {}, QDate(1985, 12, 13)},
+                               {u"\u00C4lter"_s, u"Bernd"_s, {}, {}, {}, QDate(1940, 2, 1)},
+                               {{}, u"Franz"_s, {}, {}, {}, QDate(1999, 1, 1)},
+                               {u"M\u00FCller"_s, u"Emil"_s, {}, {}, {}, {}},
+                           });
+    const QString select =
+        u"SELECT Nachname, Vorname, Geburtstag FROM KXAdressen.db WHERE Vorname <> \"Anna\" ORDER BY Vorname DESC"_s;
+    auto cursor = files.select(select);
+    QVERIFY(cursor->holdsStoredText(0) && cursor->holdsStoredText(1));
+    QVERIFY(!cursor->holdsStoredText(2)); // a date
+    QVERIFY(!cursor->holdsStoredText(3));
+    QVERIFY(cursor->moveTo(1));
+    QList<QByteArray> rows;
+    QList<std::size_t> positions;
+    int codePage = 0;
+    QVERIFY(
+        cursor->visitStoredText({1, 0}, [&](std::size_t position, const std::vector<QByteArrayView> &texts,
+                                            const engine::CodePage &page) {
+            rows << texts[0].toByteArray() + '|' + texts[1].toByteArray();
+            positions << position;
+            codePage = page.number();
+        }));
+    QCOMPARE(rows, QList<QByteArray>({"Franz|", "Emil|M\xFCller", "Bernd|\xC4lter"}));
+    QCOMPARE(positions, QList<std::size_t>({0, 1, 2}));
+    QCOMPARE(codePage, 1252);
+    QCOMPARE(cursor->position(), 1);
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             cursor->visitStoredText({2}, [](std::size_t, const auto &, const auto &) {}));
+    // A source that keeps values, not bytes, visits nothing.
+    auto memory = m_db->select(select);
+    bool visited = false;
+    QVERIFY(!memory->visitStoredText(
+        {0}, [&visited](std::size_t, const auto &, const auto &) { visited = true; }));
+    QVERIFY(!visited);
 }
 
 void TestSqlCursor::locate_data()

@@ -53,8 +53,7 @@ QByteArray exportAll(const QString &folder, qint16 separator, qint16 delimiter, 
     TKXExport exp;
     exp.Separator = separator;
     exp.Delimiter = delimiter;
-    (void)KXExportU::addAllRecords(exp, *sets.data.QMain);
-    return KXExportU::fileBytes(exp.Lines);
+    return KXExportU::exportAllRecords(exp, *sets.data.QMain).bytes;
 }
 
 } // namespace
@@ -76,6 +75,8 @@ private slots:
     void readsBackWithACsvReader_data();
     void readsBackWithACsvReader();
     void plainValuesStayAsBefore();
+    void storedBytesAsTheValues_data();
+    void storedBytesAsTheValues();
     void atomicWriteKeepsOldFile();
     void fullDiskLeavesNoFile();
 
@@ -179,12 +180,14 @@ void TestAddressExport::queryStaysOnItsRecord()
     q.moveTo(3);
     QCOMPARE(q.fieldByName(u"NR"_s).asInteger(), 4);
     TKXExport exp;
-    QCOMPARE(KXExportU::addAllRecords(exp, q), 5);
-    QCOMPARE(exp.Lines.size(), 6);
+    const KXExportU::ExportFile file = KXExportU::exportAllRecords(exp, q);
+    QCOMPARE(file.records, 5);
+    const QList<QStringList> lines = testsupport::readCsv(decode1252(file.bytes), u';', u'"');
+    QCOMPARE(lines.size(), 6);
     QCOMPARE(q.fieldByName(u"NR"_s).asInteger(), 4);
     // Lines in record-number order whatever the data set was on.
-    QVERIFY(exp.Lines[1].startsWith(u"M\u00FCller"_s));
-    QVERIFY(exp.Lines[5].startsWith(u"Becker"_s));
+    QCOMPARE(lines[1][0], u"M\u00FCller"_s);
+    QCOMPARE(lines[5][0], u"Becker"_s);
 }
 
 void TestAddressExport::queryIsReadWithoutScrolling()
@@ -197,8 +200,9 @@ void TestAddressExport::queryIsReadWithoutScrolling()
     q.handlers.beforeScroll = [&scrolls](dataset::DataSet &) { ++scrolls; };
     q.handlers.afterScroll = [&scrolls](dataset::DataSet &) { ++scrolls; };
     TKXExport exp;
-    QCOMPARE(KXExportU::addAllRecords(exp, q), 5);
-    QCOMPARE(exp.Lines.size(), 6);
+    const KXExportU::ExportFile file = KXExportU::exportAllRecords(exp, q);
+    QCOMPARE(file.records, 5);
+    QCOMPARE(testsupport::readCsv(decode1252(file.bytes), u';', u'"').size(), 6);
     QCOMPARE(scrolls, 0);
     QCOMPARE(q.recNo(), 2);
 }
@@ -269,6 +273,41 @@ void TestAddressExport::plainValuesStayAsBefore()
                 .endsWith("\r\n'Plain','Paul','','D','12345','Ort','Weg 1','','','','','',''\r\n"));
     QVERIFY(exportAll(m_tricky, 2, 0, filter)
                 .endsWith("\r\nPlain\tPaul\t\tD\t12345\tOrt\tWeg 1\t\t\t\t\t\t\r\n"));
+}
+
+void TestAddressExport::storedBytesAsTheValues_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("separator");
+    QTest::addColumn<int>("delimiter");
+    for (const QString &name : {u"people"_s, u"tricky"_s})
+        for (int s = 0; s <= 3; ++s)
+            for (int d = 0; d <= 2; ++d)
+                QTest::addRow("%s sep %d delim %d", qPrintable(name), s, d) << name << s << d;
+}
+
+void TestAddressExport::storedBytesAsTheValues()
+{
+    // The file of all records, copied from the stored bytes, is what the lines of the records'
+    // values give, record by record.
+    QFETCH(QString, folder);
+    QFETCH(int, separator);
+    QFETCH(int, delimiter);
+    DataPageSets sets(m_dir.filePath(folder));
+    dataset::QueryDataSet &q = *sets.data.QMain;
+    TKXExport exp;
+    exp.Separator = qint16(separator);
+    exp.Delimiter = qint16(delimiter);
+    const KXExportU::ExportFile file = KXExportU::exportAllRecords(exp, q);
+    QCOMPARE(file.records, q.recordCount());
+    TKXExport byValue;
+    byValue.Separator = exp.Separator;
+    byValue.Delimiter = exp.Delimiter;
+    byValue.FieldNames = KXExportU::fieldNames(q);
+    KXExportU::AddHeaderLine(byValue);
+    for (q.first(); !q.eof(); q.next())
+        KXExportU::AddRecordLine(byValue, q);
+    QCOMPARE(file.bytes, KXExportU::fileBytes(byValue.Lines));
 }
 
 void TestAddressExport::atomicWriteKeepsOldFile()

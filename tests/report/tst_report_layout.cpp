@@ -106,6 +106,8 @@ private slots:
     void detailBandsStackBelowTheHeader();
     void growingTextMakesItsBandTaller();
     void textThatDoesNotGrowShowsOneLine();
+    void wrapAtTheWidth_data();
+    void wrapAtTheWidth();
     void emptyReportHasHeaderAndSummary();
     void summaryMovesToANewPageWhenFull();
     void fontFallbackNeverFails();
@@ -201,6 +203,31 @@ void TestReportLayout::textThatDoesNotGrowShowsOneLine()
     QCOMPARE(lines.size(), 2u);
     QVERIFY(r.details[0].texts[0].text.startsWith(lines[0].text));
     QVERIFY(qFuzzyCompare(layout.pages[0].bands.at(2).rect.top(), 10 + 22 + 8.5));
+}
+
+void TestReportLayout::wrapAtTheWidth_data()
+{
+    // A text is kept whole exactly while its advance fits the width (plus room, in millimetres),
+    // and broken at its blank once it does not.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("room");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << u"Hauptstraße 12"_s << 0.5 << QStringList{u"Hauptstraße 12"_s};
+    QTest::newRow("just fits") << u"Hauptstraße 12"_s << 0.0 << QStringList{u"Hauptstraße 12"_s};
+    QTest::newRow("just too wide") << u"Hauptstraße 12"_s << -0.05 << QStringList{u"Hauptstraße"_s, u"12"_s};
+    QTest::newRow("too wide") << u"Hauptstraße 12"_s << -0.5 << QStringList{u"Hauptstraße"_s, u"12"_s};
+    QTest::newRow("blanks at the end") << u"Weg 1   "_s << 0.5 << QStringList{u"Weg 1"_s};
+    QTest::newRow("line break") << u"Weg 1\r\nHof"_s << 20.0 << QStringList{u"Weg 1"_s, u"Hof"_s};
+}
+
+void TestReportLayout::wrapAtTheWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(double, room);
+    QFETCH(QStringList, lines);
+    const FontStyle font;
+    const double width = m_fonts.textWidth(font, text.trimmed()) + room;
+    QCOMPARE(m_fonts.wrap(font, text, width), lines);
 }
 
 void TestReportLayout::emptyReportHasHeaderAndSummary()
