@@ -27,11 +27,28 @@ void Transaction::truncate(Journal::Role role, qint64 size)
 
 QByteArray Transaction::read(Journal::Role role, qint64 offset, qint64 len)
 {
-    QByteArray out(len, '\0');
-    File *file = m_files[size_t(role)];
-    if (file)
-        (void)file->read(offset, out.data(), len);
-    for (const Pending &p : m_pending[size_t(role)]) {
+    const std::vector<Pending> &pending = m_pending[size_t(role)];
+    // The newest write holding the whole range is the base, with the writes after it laid
+    // over it; only without one is the file read. Searching from the newest keeps the reads
+    // of a spot written again and again (the memo counter, a block being filled) short,
+    // however many writes the transaction holds.
+    size_t overlayFrom = 0;
+    QByteArray out;
+    for (size_t i = pending.size(); i-- > 0;) {
+        const Pending &p = pending[i];
+        if (p.offset <= offset && offset + len <= p.offset + p.data.size()) {
+            out = QByteArray(p.data.constData() + (offset - p.offset), len);
+            overlayFrom = i + 1;
+            break;
+        }
+    }
+    if (overlayFrom == 0) {
+        out = QByteArray(len, '\0');
+        if (File *file = m_files[size_t(role)])
+            (void)file->read(offset, out.data(), len);
+    }
+    for (size_t i = overlayFrom; i < pending.size(); ++i) {
+        const Pending &p = pending[i];
         const qint64 from = qMax(offset, p.offset);
         const qint64 to = qMin(offset + len, p.offset + p.data.size());
         if (from < to)

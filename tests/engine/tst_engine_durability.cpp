@@ -11,6 +11,7 @@
 #include "engine/MemoryFileSystem.h"
 #include "engine/Table.h"
 #include "engine/TableCheck.h"
+#include "engine/Transaction.h"
 
 #include <QTest>
 
@@ -24,6 +25,7 @@ namespace {
 const QString kPath = QStringLiteral("/data/KXAdressen.db");
 
 using Operation = std::function<void(Table &)>;
+using Writes = QList<QPair<int, QByteArray>>; // offset and bytes, in order
 
 enum class Fault { Fail, Kill, PowerCut };
 
@@ -310,6 +312,51 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QVERIFY(!Journal(mem, Journal::pathFor(kPath)).hot());
         QCOMPARE(dump(mem).size(), 40);
+    }
+
+    // Reads through a transaction give the bytes the file will hold after commit: compared with a
+    // plain copy of the file that takes every write in order, for every range around them.
+    void transactionReadsTheBytesAfterCommit_data()
+    {
+        QTest::addColumn<Writes>("writes"); // offset, bytes, in order
+        using W = Writes;
+        QTest::newRow("none") << W{};
+        QTest::newRow("one inside") << W{{4, "abc"}};
+        QTest::newRow("counter written again and again")
+            << W{{3, "11"}, {20, "xxxxxx"}, {3, "22"}, {26, "yy"}, {3, "33"}};
+        QTest::newRow("wide write over a narrow one") << W{{5, "n"}, {0, "WWWWWWWWWWWW"}};
+        QTest::newRow("narrow write over a wide one") << W{{0, "WWWWWWWWWWWW"}, {5, "n"}, {6, "mm"}};
+        QTest::newRow("overlapping partly") << W{{2, "aaaa"}, {4, "bbbb"}, {0, "cc"}, {5, "d"}};
+        QTest::newRow("past the end") << W{{30, "end"}, {28, "ee"}};
+        QByteArray random;
+        W many;
+        quint32 seed = 7;
+        const auto next = [&seed](quint32 n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (int i = 0; i < 60; ++i)
+            many << qMakePair(int(next(36)), QByteArray(int(next(8)) + 1, char('A' + next(26))));
+        QTest::newRow("sixty at random") << many;
+    }
+
+    void transactionReadsTheBytesAfterCommit()
+    {
+        QFETCH(Writes, writes);
+        MemoryFileSystem fs;
+        const QByteArray original = "0123456789abcdefghijklmnopqrstuvwxyz";
+        auto file = fs.open(kPath, OpenFlag::Create);
+        file->write(0, original.constData(), original.size());
+        Journal journal(fs, Journal::pathFor(kPath));
+        Transaction tx(journal, {file.get(), nullptr, nullptr}, file->identity());
+        QByteArray expected = original + QByteArray(16, '\0');
+        for (const auto &[offset, bytes] : std::as_const(writes)) {
+            tx.write(Journal::Db, offset, bytes);
+            expected.replace(offset, bytes.size(), bytes);
+        }
+        for (int from = 0; from < 48; ++from)
+            for (int len = 0; from + len <= 48; ++len)
+                QCOMPARE(tx.read(Journal::Db, from, len), expected.mid(from, len));
     }
 
     void hotJournalIsRolledBackBeforeAnotherHandleReads()
