@@ -1,5 +1,7 @@
 #include "exchange/ImportPreviewDialog.h"
 
+#include "platform/Named.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -15,15 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace exchange {
 
-namespace {
-
-template <typename W> W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
+using platform::named;
 
 QString warningKindText(WarningKind kind)
 {

@@ -1,5 +1,7 @@
 #include "options/InfoForm.h"
 
+#include "platform/Named.h"
+
 #include "options/HelpKeyFilter.h"
 #include "options/LinkLabel.h"
 #include "platform/Shell.h"
@@ -20,15 +22,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using platform::named;
+
 constexpr int DialogWidth = 420;
 constexpr int DialogHeight = 230;
 constexpr int PictureSize = 96;
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A page of the page control, in the colours of the desktop (the dialog itself is black).
 QWidget *lightPage(const char *name, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "output/KXExportForm.h"
 
+#include "platform/Named.h"
+
 #include "output/RadioGroup.h"
 
 #include <QCheckBox>
@@ -14,13 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHelpTopic = 156;
+using platform::named;
 
-template <typename T> T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
+constexpr int kHelpTopic = 156;
 
 QComboBox *boldBox(const QStringList &items, QWidget *parent)
 {

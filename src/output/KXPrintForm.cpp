@@ -1,5 +1,7 @@
 #include "output/KXPrintForm.h"
 
+#include "platform/Named.h"
+
 #include "calendar/Clock.h"
 #include "dataset/QueryDataSet.h"
 #include "engine/Error.h"
@@ -22,13 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHelpTopic = 155;
+using platform::named;
 
-template <typename T> T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
+constexpr int kHelpTopic = 155;
 
 ExtrWork::FontStyles stylesOf(const QFont &font)
 {
