@@ -6,9 +6,12 @@ namespace exchange {
 
 namespace {
 
-char lower(char c)
+// Whether line holds only blanks (as QByteArrayView::trimmed() counts them), answered at the first
+// byte for the usual line that starts with a letter.
+bool isBlank(QByteArrayView line)
 {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    return line.isEmpty() || (space(line.front()) && line.trimmed().isEmpty());
 }
 
 // Index of the first `wanted` outside double quotes, from `from`; -1 when none.
@@ -60,19 +63,11 @@ unsigned typeOf(QByteArrayView word)
 
 } // namespace
 
-bool sameWord(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 VCardParams VCardParams::of(QByteArrayView params)
 {
     VCardParams result;
+    if (params.isEmpty())
+        return result;
     bool prefSeen = false;
     bool charsetSeen = false;
     for (qsizetype start = 0; start <= params.size();) {
@@ -112,7 +107,17 @@ VCardParams VCardParams::of(QByteArrayView params)
     return result;
 }
 
-QByteArrayView VCardLineReader::physicalLine(qsizetype &next) const
+QByteArrayView VCardLineReader::physicalLine(qsizetype &next)
+{
+    if (m_scannedAt != m_pos) {
+        m_scanned = scanLine(m_scannedNext);
+        m_scannedAt = m_pos;
+    }
+    next = m_scannedNext;
+    return m_scanned;
+}
+
+QByteArrayView VCardLineReader::scanLine(qsizetype &next) const
 {
     const char *const begin = m_bytes.data();
     const qsizetype n = m_bytes.size();
@@ -150,7 +155,7 @@ bool VCardLineReader::nextLogical(QByteArrayView &logical)
         qsizetype next = 0;
         const QByteArrayView line = physicalLine(next);
         m_pos = next;
-        if (!line.trimmed().isEmpty())
+        if (!isBlank(line))
             logical = line;
     }
     while (m_pos < m_bytes.size()) {
@@ -158,7 +163,7 @@ bool VCardLineReader::nextLogical(QByteArrayView &logical)
         const QByteArrayView line = physicalLine(next);
         const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
         const bool softBreak = logical.endsWith('=') && isQuotedPrintableHead(logical);
-        if (!continuation && !softBreak && line.trimmed().isEmpty()) {
+        if (!continuation && !softBreak && isBlank(line)) {
             m_pos = next; // a blank line does not end the folding
             continue;
         }
