@@ -19,36 +19,42 @@ const engine::CodePage &cp1252()
     return page;
 }
 
-bool sameInLatin1(char16_t c)
+inline bool sameInLatin1(char16_t c)
 {
     return c < 0x80 || (c >= 0xA0 && c < 0x100);
 }
 
-// Whether every character is Latin-1 outside the C1 controls, which Windows-1252 holds with the
-// same code: four characters at a time while they are ASCII, the common case.
-bool latin1Only(QStringView text)
+// Index of the first character at or after from that is not Latin-1 outside the C1 controls
+// (which Windows-1252 holds with the same code); text.size() when there is none. Skips eight
+// characters at a time while they are ASCII, the common case.
+qsizetype beyondLatin1(QStringView text, qsizetype from)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    for (; end - p >= 4; p += 4) {
-        quint64 four = 0;
-        std::memcpy(&four, p, sizeof four);
-        if ((four & 0xFF80'FF80'FF80'FF80ULL) == 0)
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *p = begin + from;
+    for (; end - p >= 8; p += 8) {
+        quint64 four[2] = {};
+        std::memcpy(four, p, sizeof four);
+        if (((four[0] | four[1]) & 0xFF80'FF80'FF80'FF80ULL) == 0)
             continue;
-        if (!(sameInLatin1(p[0]) && sameInLatin1(p[1]) && sameInLatin1(p[2]) && sameInLatin1(p[3])))
-            return false;
+        for (int i = 0; i < 8; ++i)
+            if (!sameInLatin1(p[i]))
+                return p + i - begin;
     }
-    return std::all_of(p, end, sameInLatin1);
+    for (; p != end; ++p)
+        if (!sameInLatin1(*p))
+            break;
+    return p - begin;
 }
 
+// Only the characters beyond Latin-1 are looked up in the code page.
 bool fits(QStringView text)
 {
-    if (latin1Only(text))
-        return true;
-    QByteArray out; // only the characters beyond Latin-1 are looked up in the code page
-    return std::all_of(text.begin(), text.end(), [&out](QChar c) {
-        return sameInLatin1(c.unicode()) || cp1252().encode(QStringView(&c, 1), out);
-    });
+    QByteArray out;
+    for (qsizetype i = beyondLatin1(text, 0); i < text.size(); i = beyondLatin1(text, i + 1))
+        if (!cp1252().encode(text.sliced(i, 1), out))
+            return false;
+    return true;
 }
 
 // Letters without a decomposition into a base letter and an accent.

@@ -21,26 +21,64 @@ QString who(const ImportAddress &a)
     return first.isEmpty() ? last : last.isEmpty() ? first : last + u", "_s + first;
 }
 
-// Same surname, first name (both without regard to letter case) and birthday: a duplicate.
+// The lower case of c as QString::toLower() gives it. The names compared hold only characters
+// of Windows-1252 (the others are replaced or the address left out before, and the table holds
+// no others), and toLower() turns each of them into one character: the one QChar gives.
+char16_t lowered(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    return char16_t(QChar::toLower(char32_t(u)));
+}
+
+// Whether a.toLower() == b.toLower(), without making either.
+bool sameLowered(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(b[i]))
+            return false;
+    return true;
+}
+
+// Mixes the characters of text.toLower() and their count into the hash h, without making that
+// text (FNV-1a).
+size_t hashLowered(QStringView text, size_t h)
+{
+    const auto mix = [&h](char16_t unit) { h = (h ^ unit) * 0x100000001B3ULL; };
+    for (const QChar c : text)
+        mix(lowered(c));
+    mix(char16_t(text.size()));
+    return h;
+}
+
+// Same surname, first name (both without regard to letter case, as toLower() sees it) and
+// birthday: a duplicate. Holds the texts as given (shared, not copied).
 struct DuplicateKey {
     QString last;
     QString first;
     QDate birthday;
 
     DuplicateKey(const QString &last, const QString &first, QDate birthday)
-        : last(last.toLower()), first(first.toLower()), birthday(birthday)
+        : last(last), first(first), birthday(birthday)
     {
     }
     explicit DuplicateKey(const ImportAddress &a)
         : DuplicateKey(a[AddressField::Nachname], a[AddressField::Vorname], a.birthday)
     {
     }
-    bool operator==(const DuplicateKey &other) const = default;
+    bool operator==(const DuplicateKey &other) const
+    {
+        return birthday == other.birthday && sameLowered(last, other.last) && sameLowered(first, other.first);
+    }
 };
 
 size_t qHash(const DuplicateKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.last, key.first, key.birthday.isValid() ? key.birthday.toJulianDay() : 0);
+    const size_t h = hashLowered(key.first, hashLowered(key.last, seed ^ 0xCBF29CE484222325ULL));
+    return qHashMulti(h, key.birthday.isValid() ? key.birthday.toJulianDay() : 0);
 }
 
 template <typename T> T valueAs(const engine::Value &v)
