@@ -54,15 +54,18 @@ size_t hashLowered(QStringView text, size_t h)
     return h;
 }
 
-// Same surname, first name (both without regard to letter case, as toLower() sees it) and
-// birthday: a duplicate. Holds the texts as given (shared, not copied).
+// Same surname, first name (both without regard to letter case) and birthday: a duplicate.
+// Holds the texts as given (shared, not copied) and its hash, worked out once.
 struct DuplicateKey {
     QString last;
     QString first;
     QDate birthday;
+    size_t hash;
 
     DuplicateKey(const QString &last, const QString &first, QDate birthday)
-        : last(last), first(first), birthday(birthday)
+        : last(last), first(first), birthday(birthday),
+          hash(qHashMulti(hashLowered(first, hashLowered(last, 0xCBF29CE484222325ULL)),
+                          birthday.isValid() ? birthday.toJulianDay() : 0))
     {
     }
     explicit DuplicateKey(const ImportAddress &a)
@@ -71,14 +74,14 @@ struct DuplicateKey {
     }
     bool operator==(const DuplicateKey &other) const
     {
-        return birthday == other.birthday && sameLowered(last, other.last) && sameLowered(first, other.first);
+        return hash == other.hash && birthday == other.birthday && sameLowered(last, other.last) &&
+               sameLowered(first, other.first);
     }
 };
 
 size_t qHash(const DuplicateKey &key, size_t seed = 0)
 {
-    const size_t h = hashLowered(key.first, hashLowered(key.last, seed ^ 0xCBF29CE484222325ULL));
-    return qHashMulti(h, key.birthday.isValid() ? key.birthday.toJulianDay() : 0);
+    return qHashMulti(seed, key.hash);
 }
 
 template <typename T> T valueAs(const engine::Value &v)
@@ -91,9 +94,12 @@ class Planner {
 public:
     // Reads only surname, first name and birthday of the existing records, each column in one
     // scan; a whole record is read when an address turns out to be its duplicate.
-    Planner(engine::Table &table, const ImportOptions &options)
+    // count: how many addresses will be taken (room is made for them).
+    Planner(engine::Table &table, const ImportOptions &options, size_t count)
         : m_table(table), m_columns(table.fields()), m_options(options)
     {
+        m_planned.reserve(qsizetype(count));
+        m_plan.addresses.reserve(count);
         const std::vector<engine::RecordId> ids = table.recordIds();
         const auto column = [&](const QString &name) {
             const int index = table.fieldIndex(name);
@@ -280,7 +286,7 @@ int ImportPlan::count(WarningKind kind) const
 ImportPlan planImport(std::vector<ImportAddress> addresses, engine::Table &table,
                       const ImportOptions &options)
 {
-    Planner planner(table, options);
+    Planner planner(table, options, addresses.size());
     for (ImportAddress &a : addresses)
         planner.take(std::move(a));
     return planner.finish();

@@ -146,7 +146,7 @@ QString unescaped(QString text)
             chars[out++] = u'\\'; // kept, with the character after it (or alone at the end)
             ++i;
         }
-        qsizetype end = QStringView(chars, n).indexOf(u'\\', i);
+        qsizetype end = QStringView(chars, n).indexOf(QChar(u'\\'), i);
         if (end < 0)
             end = n;
         std::memmove(chars + out, chars + i, size_t(end - i) * sizeof(QChar));
