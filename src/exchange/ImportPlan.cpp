@@ -93,13 +93,13 @@ template <typename T> T valueAs(const engine::Value &v)
 class Planner {
 public:
     // Reads only surname, first name and birthday of the existing records, each column in one
-    // scan; a whole record is read when an address turns out to be its duplicate.
-    // count: how many addresses will be taken (room is made for them).
-    Planner(engine::Table &table, const ImportOptions &options, size_t count)
+    // scan; a whole record is read when an address turns out to be its duplicate. The addresses
+    // are checked in their own list: the ones to insert move to its front.
+    Planner(engine::Table &table, const ImportOptions &options, std::vector<ImportAddress> addresses)
         : m_table(table), m_columns(table.fields()), m_options(options)
     {
-        m_planned.reserve(qsizetype(count));
-        m_plan.addresses.reserve(count);
+        m_plan.addresses = std::move(addresses);
+        m_planned.reserve(qsizetype(m_plan.addresses.size()));
         const std::vector<engine::RecordId> ids = table.recordIds();
         const auto column = [&](const QString &name) {
             const int index = table.fieldIndex(name);
@@ -115,7 +115,25 @@ public:
                               Existing{ids[i], {}, {}, false});
     }
 
-    void take(ImportAddress a)
+    ImportPlan run()
+    {
+        for (size_t i = 0; i < m_plan.addresses.size(); ++i)
+            take(m_plan.addresses[i]);
+        m_plan.addresses.erase(m_plan.addresses.begin() + qsizetype(m_kept), m_plan.addresses.end());
+        return finish();
+    }
+
+private:
+    struct Existing {
+        engine::RecordId id;
+        engine::Record record; // read on the first duplicate
+        ImportAddress address;
+        bool loaded;
+    };
+
+    // Checks a, the first address of the list not yet taken; keeps it as the next address to
+    // insert, or leaves it where it is (erased at the end).
+    void take(ImportAddress &a)
     {
         if (!checkCharacters(a))
             return;
@@ -131,8 +149,10 @@ public:
             return mergeIntoExisting(a, *existing);
         if (const auto earlier = m_planned.constFind(key); earlier != m_planned.constEnd())
             return mergeIntoPlanned(a, *earlier);
-        m_planned.insert(key, m_plan.addresses.size());
-        m_plan.addresses.push_back(std::move(a));
+        m_planned.insert(key, qsizetype(m_kept));
+        ImportAddress &kept = m_plan.addresses[m_kept++];
+        if (&kept != &a)
+            kept = std::move(a);
     }
 
     ImportPlan finish()
@@ -142,14 +162,6 @@ public:
             m_plan.inserts.push_back(m_columns.record(a));
         return std::move(m_plan);
     }
-
-private:
-    struct Existing {
-        engine::RecordId id;
-        engine::Record record; // read on the first duplicate
-        ImportAddress address;
-        bool loaded;
-    };
 
     void warn(const ImportAddress &a, WarningKind kind, const QString &text)
     {
@@ -273,6 +285,7 @@ private:
     QHash<DuplicateKey, Existing> m_existing;
     QHash<DuplicateKey, qsizetype> m_planned;
     ImportPlan m_plan;
+    size_t m_kept = 0; // m_plan.addresses[0, m_kept) are the addresses to insert
 };
 
 } // namespace
@@ -286,10 +299,7 @@ int ImportPlan::count(WarningKind kind) const
 ImportPlan planImport(std::vector<ImportAddress> addresses, engine::Table &table,
                       const ImportOptions &options)
 {
-    Planner planner(table, options, addresses.size());
-    for (ImportAddress &a : addresses)
-        planner.take(std::move(a));
-    return planner.finish();
+    return Planner(table, options, std::move(addresses)).run();
 }
 
 } // namespace exchange
