@@ -6,12 +6,38 @@ namespace exchange {
 
 namespace {
 
-// Whether line holds only blanks (as QByteArrayView::trimmed() counts them), answered at the first
-// byte for the usual line that starts with a letter.
+// A blank as QByteArrayView::trimmed() counts them.
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether line holds only blanks, answered at the first byte for the usual line that starts with
+// a letter.
 bool isBlank(QByteArrayView line)
 {
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    return line.isEmpty() || (space(line.front()) && line.trimmed().isEmpty());
+    return line.isEmpty() || (isSpace(line.front()) && line.trimmed().isEmpty());
+}
+
+// What QByteArrayView::trimmed() gives, worked out here: the words of a head are short.
+QByteArrayView trimmedWord(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Index of the first `wanted` in text from `from`; -1 when none. A plain loop for short texts.
+qsizetype indexOfByte(QByteArrayView text, char wanted, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (text[i] == wanted)
+            return i;
+    return -1;
 }
 
 // Index of the first `wanted` outside double quotes, from `from`; -1 when none.
@@ -74,20 +100,20 @@ VCardParams VCardParams::of(QByteArrayView params)
         qsizetype end = findUnquoted(params, ';', start);
         if (end < 0)
             end = params.size();
-        const QByteArrayView part = params.sliced(start, end - start).trimmed();
+        const QByteArrayView part = trimmedWord(params.sliced(start, end - start));
         start = end + 1;
         if (part.isEmpty())
             continue;
-        const qsizetype eq = part.indexOf('=');
+        const qsizetype eq = indexOfByte(part, '=');
         const QByteArrayView name = eq < 0 ? QByteArrayView() : part.first(eq);
         const QByteArrayView value = eq < 0 ? part : part.sliced(eq + 1);
         if (name.isEmpty() || sameWord(name, "TYPE")) {
             const QByteArrayView words = unquoted(value);
             for (qsizetype from = 0; from <= words.size();) {
-                qsizetype comma = words.indexOf(',', from);
+                qsizetype comma = indexOfByte(words, ',', from);
                 if (comma < 0)
                     comma = words.size();
-                const QByteArrayView word = words.sliced(from, comma - from).trimmed();
+                const QByteArrayView word = trimmedWord(words.sliced(from, comma - from));
                 result.types |= typeOf(word);
                 result.preferred = result.preferred || sameWord(word, "PREF");
                 from = comma + 1;
@@ -186,7 +212,7 @@ bool VCardLineReader::next(VCardLine &line)
     const QByteArrayView head = colon < 0 ? logical : logical.first(colon);
     line.value = colon < 0 ? QByteArrayView() : logical.sliced(colon + 1);
     const qsizetype semicolon = findUnquoted(head, ';');
-    const QByteArrayView name = (semicolon < 0 ? head : head.first(semicolon)).trimmed();
+    const QByteArrayView name = trimmedWord(semicolon < 0 ? head : head.first(semicolon));
     line.params = semicolon < 0 ? QByteArrayView() : head.sliced(semicolon + 1);
     qsizetype dot = name.size();
     while (dot > 0 && name[dot - 1] != '.')
