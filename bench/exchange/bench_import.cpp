@@ -92,6 +92,25 @@ void BM_BareInsertMany(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
 }
 
+// The least an import can cost: the cards read and the same records inserted bare, nothing else
+// (no checks, no conversion to records, no undo record).
+void BM_ReadThenBareInsert(benchmark::State &state)
+{
+    const Data &d = data();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto table = freshTable(state, dir);
+        benchmark::DoNotOptimize(exchange::VCardReader::read(d.cards).size());
+        const auto ids = table->insertMany(d.records);
+        benchmark::DoNotOptimize(ids.data());
+        state.PauseTiming();
+        table.reset();
+        dir.remove();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
+}
+
 // The stages of the import on their own, to see where its time goes.
 void BM_ReadVCardsOnly(benchmark::State &state)
 {
@@ -116,6 +135,7 @@ BENCHMARK(BM_ReadVCardsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareInsertMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadThenBareInsert)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     (void)data(); // made before any timing starts

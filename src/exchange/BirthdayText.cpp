@@ -103,6 +103,9 @@ QDate readBirthday(const QString &text)
     static const QRegularExpression noYear(u"^--(\\d{2})-?(\\d{2})$"_s);
     static const QRegularExpression german(u"^(\\d{1,2})\\.(\\d{1,2})\\.?(\\d{4})?$"_s);
     static const QRegularExpression us(u"^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"_s);
+    // A date of vCard or ISO 8601 alone (the usual birthday) has no time part to cut off.
+    if (const std::optional<QDate> date = isoBirthday(QStringView(text).trimmed()))
+        return *date;
     const QString t = withoutTime(text);
     if (const std::optional<QDate> date = isoBirthday(t))
         return *date;

@@ -5,7 +5,10 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -19,36 +22,56 @@ const engine::CodePage &cp1252()
     return page;
 }
 
-bool sameInLatin1(char16_t c)
+inline bool sameInLatin1(char16_t c)
 {
     return c < 0x80 || (c >= 0xA0 && c < 0x100);
 }
 
-// Whether every character is Latin-1 outside the C1 controls, which Windows-1252 holds with the
-// same code: four characters at a time while they are ASCII, the common case.
-bool latin1Only(QStringView text)
+// Whether the eight characters at p are all Latin-1 outside the C1 controls: c <= 0x7F, or
+// c - 0xA0 <= 0x5F in unsigned 16-bit arithmetic.
+bool plainLatin1(const char16_t *p)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    for (; end - p >= 4; p += 4) {
-        quint64 four = 0;
-        std::memcpy(&four, p, sizeof four);
-        if ((four & 0xFF80'FF80'FF80'FF80ULL) == 0)
-            continue;
-        if (!(sameInLatin1(p[0]) && sameInLatin1(p[1]) && sameInLatin1(p[2]) && sameInLatin1(p[3])))
-            return false;
-    }
-    return std::all_of(p, end, sameInLatin1);
+#if defined(__SSE2__)
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x7F)), zero);
+    const __m128i upper =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(c, _mm_set1_epi16(0xA0)), _mm_set1_epi16(0x5F)), zero);
+    return _mm_movemask_epi8(_mm_or_si128(ascii, upper)) == 0xFFFF;
+#else
+    return std::all_of(p, p + 8, sameInLatin1);
+#endif
 }
 
+// Index of the first character at or after from that is not Latin-1 outside the C1 controls
+// (which Windows-1252 holds with the same code); text.size() when there is none. Looks at eight
+// characters at a time while they are such characters, the common case.
+qsizetype beyondLatin1(QStringView text, qsizetype from)
+{
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *p = begin + from;
+    for (; end - p >= 8; p += 8) {
+        if (plainLatin1(p))
+            continue;
+        for (int i = 0; i < 8; ++i)
+            if (!sameInLatin1(p[i]))
+                return p + i - begin;
+    }
+    for (; p != end; ++p)
+        if (!sameInLatin1(*p))
+            break;
+    return p - begin;
+}
+
+// Only the characters beyond Latin-1 are looked up in the code page.
 bool fits(QStringView text)
 {
-    if (latin1Only(text))
-        return true;
-    QByteArray out; // only the characters beyond Latin-1 are looked up in the code page
-    return std::all_of(text.begin(), text.end(), [&out](QChar c) {
-        return sameInLatin1(c.unicode()) || cp1252().encode(QStringView(&c, 1), out);
-    });
+    QByteArray out;
+    for (qsizetype i = beyondLatin1(text, 0); i < text.size(); i = beyondLatin1(text, i + 1))
+        if (!cp1252().encode(text.sliced(i, 1), out))
+            return false;
+    return true;
 }
 
 // Letters without a decomposition into a base letter and an accent.

@@ -21,26 +21,67 @@ QString who(const ImportAddress &a)
     return first.isEmpty() ? last : last.isEmpty() ? first : last + u", "_s + first;
 }
 
+// The lower case of c as QString::toLower() gives it. The names compared hold only characters
+// of Windows-1252 (the others are replaced or the address left out before, and the table holds
+// no others), and toLower() turns each of them into one character: the one QChar gives.
+char16_t lowered(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    return char16_t(QChar::toLower(char32_t(u)));
+}
+
+// Whether a.toLower() == b.toLower(), without making either.
+bool sameLowered(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(b[i]))
+            return false;
+    return true;
+}
+
+// Mixes the characters of text.toLower() and their count into the hash h, without making that
+// text (FNV-1a).
+size_t hashLowered(QStringView text, size_t h)
+{
+    const auto mix = [&h](char16_t unit) { h = (h ^ unit) * 0x100000001B3ULL; };
+    for (const QChar c : text)
+        mix(lowered(c));
+    mix(char16_t(text.size()));
+    return h;
+}
+
 // Same surname, first name (both without regard to letter case) and birthday: a duplicate.
+// Holds the texts as given (shared, not copied) and its hash, worked out once.
 struct DuplicateKey {
     QString last;
     QString first;
     QDate birthday;
+    size_t hash;
 
     DuplicateKey(const QString &last, const QString &first, QDate birthday)
-        : last(last.toLower()), first(first.toLower()), birthday(birthday)
+        : last(last), first(first), birthday(birthday),
+          hash(qHashMulti(hashLowered(first, hashLowered(last, 0xCBF29CE484222325ULL)),
+                          birthday.isValid() ? birthday.toJulianDay() : 0))
     {
     }
     explicit DuplicateKey(const ImportAddress &a)
         : DuplicateKey(a[AddressField::Nachname], a[AddressField::Vorname], a.birthday)
     {
     }
-    bool operator==(const DuplicateKey &other) const = default;
+    bool operator==(const DuplicateKey &other) const
+    {
+        return hash == other.hash && birthday == other.birthday && sameLowered(last, other.last) &&
+               sameLowered(first, other.first);
+    }
 };
 
 size_t qHash(const DuplicateKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.last, key.first, key.birthday.isValid() ? key.birthday.toJulianDay() : 0);
+    return qHashMulti(seed, key.hash);
 }
 
 template <typename T> T valueAs(const engine::Value &v)
@@ -52,10 +93,13 @@ template <typename T> T valueAs(const engine::Value &v)
 class Planner {
 public:
     // Reads only surname, first name and birthday of the existing records, each column in one
-    // scan; a whole record is read when an address turns out to be its duplicate.
-    Planner(engine::Table &table, const ImportOptions &options)
+    // scan; a whole record is read when an address turns out to be its duplicate. The addresses
+    // are checked in their own list: the ones to insert move to its front.
+    Planner(engine::Table &table, const ImportOptions &options, std::vector<ImportAddress> addresses)
         : m_table(table), m_columns(table.fields()), m_options(options)
     {
+        m_plan.addresses = std::move(addresses);
+        m_planned.reserve(qsizetype(m_plan.addresses.size()));
         const std::vector<engine::RecordId> ids = table.recordIds();
         const auto column = [&](const QString &name) {
             const int index = table.fieldIndex(name);
@@ -71,7 +115,25 @@ public:
                               Existing{ids[i], {}, {}, false});
     }
 
-    void take(ImportAddress a)
+    ImportPlan run()
+    {
+        for (size_t i = 0; i < m_plan.addresses.size(); ++i)
+            take(m_plan.addresses[i]);
+        m_plan.addresses.erase(m_plan.addresses.begin() + qsizetype(m_kept), m_plan.addresses.end());
+        return finish();
+    }
+
+private:
+    struct Existing {
+        engine::RecordId id;
+        engine::Record record; // read on the first duplicate
+        ImportAddress address;
+        bool loaded;
+    };
+
+    // Checks a, the first address of the list not yet taken; keeps it as the next address to
+    // insert, or leaves it where it is (erased at the end).
+    void take(ImportAddress &a)
     {
         if (!checkCharacters(a))
             return;
@@ -87,8 +149,10 @@ public:
             return mergeIntoExisting(a, *existing);
         if (const auto earlier = m_planned.constFind(key); earlier != m_planned.constEnd())
             return mergeIntoPlanned(a, *earlier);
-        m_planned.insert(key, m_plan.addresses.size());
-        m_plan.addresses.push_back(std::move(a));
+        m_planned.insert(key, qsizetype(m_kept));
+        ImportAddress &kept = m_plan.addresses[m_kept++];
+        if (&kept != &a)
+            kept = std::move(a);
     }
 
     ImportPlan finish()
@@ -98,14 +162,6 @@ public:
             m_plan.inserts.push_back(m_columns.record(a));
         return std::move(m_plan);
     }
-
-private:
-    struct Existing {
-        engine::RecordId id;
-        engine::Record record; // read on the first duplicate
-        ImportAddress address;
-        bool loaded;
-    };
 
     void warn(const ImportAddress &a, WarningKind kind, const QString &text)
     {
@@ -229,6 +285,7 @@ private:
     QHash<DuplicateKey, Existing> m_existing;
     QHash<DuplicateKey, qsizetype> m_planned;
     ImportPlan m_plan;
+    size_t m_kept = 0; // m_plan.addresses[0, m_kept) are the addresses to insert
 };
 
 } // namespace
@@ -242,10 +299,7 @@ int ImportPlan::count(WarningKind kind) const
 ImportPlan planImport(std::vector<ImportAddress> addresses, engine::Table &table,
                       const ImportOptions &options)
 {
-    Planner planner(table, options);
-    for (ImportAddress &a : addresses)
-        planner.take(std::move(a));
-    return planner.finish();
+    return Planner(table, options, std::move(addresses)).run();
 }
 
 } // namespace exchange

@@ -6,9 +6,38 @@ namespace exchange {
 
 namespace {
 
-char lower(char c)
+// A blank as QByteArrayView::trimmed() counts them.
+bool isSpace(char c)
 {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether line holds only blanks, answered at the first byte for the usual line that starts with
+// a letter.
+bool isBlank(QByteArrayView line)
+{
+    return line.isEmpty() || (isSpace(line.front()) && line.trimmed().isEmpty());
+}
+
+// What QByteArrayView::trimmed() gives, worked out here: the words of a head are short.
+QByteArrayView trimmedWord(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Index of the first `wanted` in text from `from`; -1 when none. A plain loop for short texts.
+qsizetype indexOfByte(QByteArrayView text, char wanted, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (text[i] == wanted)
+            return i;
+    return -1;
 }
 
 // Index of the first `wanted` outside double quotes, from `from`; -1 when none.
@@ -60,39 +89,31 @@ unsigned typeOf(QByteArrayView word)
 
 } // namespace
 
-bool sameWord(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 VCardParams VCardParams::of(QByteArrayView params)
 {
     VCardParams result;
+    if (params.isEmpty())
+        return result;
     bool prefSeen = false;
     bool charsetSeen = false;
     for (qsizetype start = 0; start <= params.size();) {
         qsizetype end = findUnquoted(params, ';', start);
         if (end < 0)
             end = params.size();
-        const QByteArrayView part = params.sliced(start, end - start).trimmed();
+        const QByteArrayView part = trimmedWord(params.sliced(start, end - start));
         start = end + 1;
         if (part.isEmpty())
             continue;
-        const qsizetype eq = part.indexOf('=');
+        const qsizetype eq = indexOfByte(part, '=');
         const QByteArrayView name = eq < 0 ? QByteArrayView() : part.first(eq);
         const QByteArrayView value = eq < 0 ? part : part.sliced(eq + 1);
         if (name.isEmpty() || sameWord(name, "TYPE")) {
             const QByteArrayView words = unquoted(value);
             for (qsizetype from = 0; from <= words.size();) {
-                qsizetype comma = words.indexOf(',', from);
+                qsizetype comma = indexOfByte(words, ',', from);
                 if (comma < 0)
                     comma = words.size();
-                const QByteArrayView word = words.sliced(from, comma - from).trimmed();
+                const QByteArrayView word = trimmedWord(words.sliced(from, comma - from));
                 result.types |= typeOf(word);
                 result.preferred = result.preferred || sameWord(word, "PREF");
                 from = comma + 1;
@@ -112,7 +133,17 @@ VCardParams VCardParams::of(QByteArrayView params)
     return result;
 }
 
-QByteArrayView VCardLineReader::physicalLine(qsizetype &next) const
+QByteArrayView VCardLineReader::physicalLine(qsizetype &next)
+{
+    if (m_scannedAt != m_pos) {
+        m_scanned = scanLine(m_scannedNext);
+        m_scannedAt = m_pos;
+    }
+    next = m_scannedNext;
+    return m_scanned;
+}
+
+QByteArrayView VCardLineReader::scanLine(qsizetype &next) const
 {
     const char *const begin = m_bytes.data();
     const qsizetype n = m_bytes.size();
@@ -150,7 +181,7 @@ bool VCardLineReader::nextLogical(QByteArrayView &logical)
         qsizetype next = 0;
         const QByteArrayView line = physicalLine(next);
         m_pos = next;
-        if (!line.trimmed().isEmpty())
+        if (!isBlank(line))
             logical = line;
     }
     while (m_pos < m_bytes.size()) {
@@ -158,7 +189,7 @@ bool VCardLineReader::nextLogical(QByteArrayView &logical)
         const QByteArrayView line = physicalLine(next);
         const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
         const bool softBreak = logical.endsWith('=') && isQuotedPrintableHead(logical);
-        if (!continuation && !softBreak && line.trimmed().isEmpty()) {
+        if (!continuation && !softBreak && isBlank(line)) {
             m_pos = next; // a blank line does not end the folding
             continue;
         }
@@ -181,7 +212,7 @@ bool VCardLineReader::next(VCardLine &line)
     const QByteArrayView head = colon < 0 ? logical : logical.first(colon);
     line.value = colon < 0 ? QByteArrayView() : logical.sliced(colon + 1);
     const qsizetype semicolon = findUnquoted(head, ';');
-    const QByteArrayView name = (semicolon < 0 ? head : head.first(semicolon)).trimmed();
+    const QByteArrayView name = trimmedWord(semicolon < 0 ? head : head.first(semicolon));
     line.params = semicolon < 0 ? QByteArrayView() : head.sliced(semicolon + 1);
     qsizetype dot = name.size();
     while (dot > 0 && name[dot - 1] != '.')

@@ -5,8 +5,18 @@
 
 namespace exchange {
 
-// Whether a and b hold the same ASCII text without regard to letter case.
-[[nodiscard]] bool sameWord(QByteArrayView a, QByteArrayView b);
+// Whether a and b hold the same ASCII text without regard to letter case. Inline: the reader asks
+// it several times for every line, mostly of words that differ in length.
+[[nodiscard]] inline bool sameWord(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
 
 // One content line of a vCard, NAME;PARAM=VALUE:value, as views into the file or into the
 // buffer of the VCardLineReader that gave it (valid until its next call).
@@ -47,12 +57,18 @@ public:
     bool next(VCardLine &line);
 
 private:
-    QByteArrayView physicalLine(qsizetype &end) const;
+    QByteArrayView physicalLine(qsizetype &next);
+    QByteArrayView scanLine(qsizetype &next) const;
     void append(QByteArrayView &logical, QByteArrayView more);
 
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
     QByteArray m_buffer;
+    // The physical line at m_scannedAt (looked at to see whether it continues the one before,
+    // then taken as the next line): each line is scanned once.
+    qsizetype m_scannedAt = -1;
+    qsizetype m_scannedNext = 0;
+    QByteArrayView m_scanned;
 };
 
 } // namespace exchange

@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -45,9 +46,23 @@ void decodeQuotedPrintable(QByteArrayView in, QByteArray &out)
     }
 }
 
+// Whether every byte is ASCII, eight at a time.
 bool isAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 eight = 0;
+        std::memcpy(&eight, p, sizeof eight);
+        if ((eight & 0x8080'8080'8080'8080ULL) != 0)
+            return false;
+    }
+    return std::all_of(p, end, [](char c) { return uchar(c) < 0x80; });
+}
+
+bool startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
 // The value of line as text: quoted-printable decoded (in scratch), in its CHARSET, else UTF-8
@@ -63,10 +78,14 @@ QString textOf(const VCardLine &line, const VCardParams &params, QByteArray &scr
         return decodeCharset(bytes.toByteArray(), QString::fromLatin1(params.charset));
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    const bool byteOrderMark =
-        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!byteOrderMark && bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+    if (!startsWithByteOrderMark(bytes)) {
+        // Valid UTF-8 decodes without a replacement character, so one pass settles nearly every
+        // value; the bytes are checked only when the text holds one, which they may spell
+        // themselves.
+        QString text = QString::fromUtf8(bytes);
+        if (!text.contains(QChar::ReplacementCharacter) || bytes.isValidUtf8())
+            return text;
+    }
     return decodeContactFile(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
 }
 
@@ -106,28 +125,33 @@ void appendUnescaped(QString &out, QStringView text)
 }
 
 // text with its escapes resolved as appendUnescaped() does, in its own buffer (the result is
-// never longer).
+// never longer); the runs between backslashes are moved whole.
 QString unescaped(QString text)
 {
-    const qsizetype first = text.indexOf(QChar(u'\\'));
-    if (first < 0)
+    qsizetype i = text.indexOf(QChar(u'\\'));
+    if (i < 0)
         return text;
     QChar *const chars = text.data();
     const qsizetype n = text.size();
-    qsizetype out = first;
-    for (qsizetype i = first; i < n; ++i) {
+    qsizetype out = i;
+    while (i < n) { // chars[i] is a backslash
         const QChar next = i + 1 < n ? chars[i + 1] : QChar();
-        if (chars[i] != u'\\' || i + 1 >= n) {
-            chars[out++] = chars[i];
-        } else if (next == u'n' || next == u'N') {
+        if (next == u'n' || next == u'N') {
             chars[out++] = u'\n';
-            ++i;
+            i += 2;
         } else if (next == u',' || next == u';' || next == u':' || next == u'\\') {
             chars[out++] = next;
-            ++i;
+            i += 2;
         } else {
-            chars[out++] = chars[i]; // kept with the character after it
+            chars[out++] = u'\\'; // kept, with the character after it (or alone at the end)
+            ++i;
         }
+        qsizetype end = QStringView(chars, n).indexOf(QChar(u'\\'), i);
+        if (end < 0)
+            end = n;
+        std::memmove(chars + out, chars + i, size_t(end - i) * sizeof(QChar));
+        out += end - i;
+        i = end;
     }
     text.truncate(out);
     return text;
@@ -162,14 +186,24 @@ QString component(const Components &parts, qsizetype i)
     return out;
 }
 
-// text with every line break (CR LF, LF or CR) as CR LF.
+// text with every line break (CR LF, LF or CR) as CR LF. Text with line feeds alone (as the
+// escape \n gives them) is copied a run at a time.
 QString withCrLf(const QString &text)
 {
-    if (!text.contains(QChar(u'\n')) && !text.contains(QChar(u'\r')))
+    const bool carriageReturns = text.contains(QChar(u'\r'));
+    qsizetype lineFeed = text.indexOf(QChar(u'\n'));
+    if (lineFeed < 0 && !carriageReturns)
         return text;
     QString out;
     out.reserve(text.size() + text.size() / 8);
     qsizetype from = 0;
+    if (!carriageReturns) {
+        for (; lineFeed >= 0; lineFeed = text.indexOf(QChar(u'\n'), from)) {
+            out.append(QStringView(text).sliced(from, lineFeed - from)).append(u"\r\n");
+            from = lineFeed + 1;
+        }
+        return out.append(QStringView(text).sliced(from));
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n')

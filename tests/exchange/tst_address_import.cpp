@@ -76,6 +76,8 @@ private slots:
     void warnsBeforeWriting();
     void leavesOutWhatCannotBeReplaced();
     void mergesDuplicatesByChoice();
+    void findsDuplicatesWithoutRegardToCase_data();
+    void findsDuplicatesWithoutRegardToCase();
     void undoRemovesExactlyTheImport();
     void undoGivesMergedRecordsBack();
     void killedImportLeavesNoneOrAll();
@@ -172,6 +174,47 @@ void TestAddressImport::mergesDuplicatesByChoice()
     (void)exchange::commitImport(*folder.table, plan, folder.path, u"x.csv"_s, QDateTime::currentDateTime());
     QCOMPARE(dump(*folder.table),
              u"1:Nachname=Meier|Vorname=Anna|Land=D|PLZ=53111|Ort=Bonn|Geburtstag=13.02.1990"_s);
+}
+
+void TestAddressImport::findsDuplicatesWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("first");  // "Surname;First name" of the first address
+    QTest::addColumn<QString>("second"); // the same of the second one, born on the same day
+    QTest::addColumn<bool>("duplicate");
+
+    QTest::newRow("umlauts") << u"Müller;Jörg"_s << u"MÜLLER;jÖRG"_s << true;
+    QTest::newRow("letters of the code page beyond Latin-1") << u"ŠKODA;Œdipe"_s << u"škoda;œDIPE"_s << true;
+    QTest::newRow("y with diaeresis") << u"Ÿves;Ÿ"_s << u"ÿves;ÿ"_s << true;
+    QTest::newRow("sharp s is no double s") << u"Straße;Eva"_s << u"STRASSE;Eva"_s << false;
+    QTest::newRow("names in other fields") << u"Anna;"_s << u";Anna"_s << false;
+    QTest::newRow("names split elsewhere") << u"Anna;Lena"_s << u"Ann;aLena"_s << false;
+    QTest::newRow("one letter more") << u"Meier;Anna"_s << u"Meier;Annas"_s << false;
+}
+
+// The same answer for an address already in the table and for one earlier in the same file.
+void TestAddressImport::findsDuplicatesWithoutRegardToCase()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, duplicate);
+    const auto address = [](const QString &names, int position) {
+        exchange::ImportAddress a;
+        a[AddressField::Nachname] = names.section(u';', 0, 0);
+        a[AddressField::Vorname] = names.section(u';', 1, 1);
+        a.birthday = QDate(1985, 7, 7);
+        a.position = position;
+        return a;
+    };
+    Folder inTable;
+    (void)inTable.table->insert(exchange::AddressColumns(inTable.table->fields()).record(address(first, 1)));
+    const auto againstTable = exchange::planImport({address(second, 1)}, *inTable.table);
+    QCOMPARE(againstTable.count(WarningKind::Duplicate), duplicate ? 1 : 0);
+    QCOMPARE(againstTable.inserts.size(), size_t(duplicate ? 0 : 1));
+
+    Folder inFile;
+    const auto withinFile = exchange::planImport({address(first, 1), address(second, 2)}, *inFile.table);
+    QCOMPARE(withinFile.count(WarningKind::Duplicate), duplicate ? 1 : 0);
+    QCOMPARE(withinFile.inserts.size(), size_t(duplicate ? 1 : 2));
 }
 
 void TestAddressImport::undoRemovesExactlyTheImport()
@@ -332,6 +375,10 @@ void TestAddressImport::fitsWindows1252_data()
     QTest::newRow("inside a block") << u"abcdełgh"_s << false;
     QTest::newRow("in the tail") << u"abcdefgh ł"_s << false;
     QTest::newRow("beyond the basic plane") << u"abcd\U0001F600"_s << false;
+    QTest::newRow("second block") << u"abcdefghijklmnoł"_s << false;
+    QTest::newRow("after a character of the code page") << u"5 € und noch viel mehr Text, dann ł"_s << false;
+    QTest::newRow("characters of the code page far apart")
+        << u"€ ............ – ............ „gut“ ............ Œ"_s << true;
 }
 
 void TestAddressImport::fitsWindows1252()

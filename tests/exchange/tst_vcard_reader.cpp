@@ -129,6 +129,17 @@ void TestVCardReader::readsCard_data()
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nkaputte Zeile\r\n\r\n   \r\n"
                       "NOTE:eins\\Nzwei\\: drei\\x\r\nEND:VCARD\r\n")
         << u"Nachname=A|Vorname=B|Bemerk=eins\r\nzwei: drei\\x"_s;
+    QTest::newRow("escapes side by side and a backslash at the end")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nNOTE:eins\\,\\;\\\\n zwei\\\\\\, x\\\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=eins,;\\n zwei\\, x\\"_s;
+    QTest::newRow("line breaks by escape only")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nNOTE:\\neins\\n\\nzwei\\n\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=\r\neins\r\n\r\nzwei\r\n"_s;
+    QTest::newRow("blank lines of other white space")
+        << QByteArray("\x0B\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nNOTE:x\r\n\x0C \r\n \r\n y\r\n"
+                      "\r\x0B\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=xy"_s;
     QTest::newRow("year 0000 as no year")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nBDAY:0000-02-13\r\nEND:VCARD\r\n")
         << u"Nachname=A|Vorname=B|Geburtstag=13.02.1604"_s;
