@@ -33,6 +33,7 @@
 #include "overview/OverviewActions.h"
 #include "overview/OverviewPage.h"
 #include "platform/AutostartEntry.h"
+#include "platform/FreeMemory.h"
 #include "platform/MouseMessage.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsKey.h"
@@ -388,6 +389,8 @@ void TTMFRIX::FormShow()
     UpdateDataStatus();
     RestorePlacement();
     m_tray->armHideTimer();
+    // The searches and the sort order leave freed memory behind; the heap would keep it.
+    platform::releaseFreeMemory();
 }
 
 void TTMFRIX::startInTray()

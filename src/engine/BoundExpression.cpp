@@ -179,11 +179,20 @@ private:
 
 class LikeNode : public ConditionNode {
 public:
-    LikeNode(ExprNode arg, QString pattern) : m_arg(std::move(arg)), m_pattern(std::move(pattern)) {}
+    LikeNode(ExprNode arg, QString pattern)
+        : m_arg(std::move(arg)), m_pattern(std::move(pattern)),
+          m_wholeKey(DayMonthView::wholeKeyOf(m_pattern.pattern()))
+    {
+    }
     Truth test(RowAccess &row) const override
     {
-        // A column held by the row is looked at in place (a search tests many patterns on it).
         if (const int field = m_arg->columnField(); field >= 0) {
+            // "dd.mm.%" on a text whose day and month are known: no need to read it.
+            if (m_wholeKey) {
+                if (const auto key = row.dayMonth(field))
+                    return truthOf(DayMonthView::matches(*m_wholeKey, *key));
+            }
+            // A column held by the row is looked at in place (a search tests many patterns on it).
             if (const Value *held = row.held(field))
                 return testValue(*held);
         }
@@ -213,6 +222,7 @@ public:
 private:
     ExprNode m_arg;
     LikePattern m_pattern;
+    std::optional<DayMonthView::Key> m_wholeKey; // of a pattern "dd.mm.%" or "__.mm.%"
 };
 
 class LogicNode : public ConditionNode {

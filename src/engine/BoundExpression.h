@@ -20,6 +20,13 @@ public:
         (void)field;
         return nullptr;
     }
+    // The day and month the field's text begins with (DayMonthView), when the access knows them
+    // without reading the text; nullopt when it does not (and for texts without them).
+    [[nodiscard]] virtual std::optional<DayMonthView::Key> dayMonth(int field)
+    {
+        (void)field;
+        return std::nullopt;
+    }
 
 protected:
     ~RowAccess() = default;

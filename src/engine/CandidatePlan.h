@@ -33,6 +33,7 @@ public:
     allOf(const std::vector<std::optional<CandidatePlan>> &parts);
 
     [[nodiscard]] int field() const { return m_field; }
+    [[nodiscard]] Match match() const { return m_match; }
     [[nodiscard]] bool complete() const { return m_complete; }
     // The same plan on another field index (when a cursor's fields are not the table's).
     [[nodiscard]] CandidatePlan onField(int field) const;

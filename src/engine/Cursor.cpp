@@ -72,7 +72,8 @@ std::vector<Row> Cursor::applyFilter(std::vector<Row> rows)
     if (!m_filtered || !m_filter)
         return rows;
     TableSnapshot &snapshot = *m_snapshot;
-    FilterRow access([this, &snapshot](Row row, int field) { return rowValue(snapshot, row, field, true); });
+    FilterRow access(
+        [this, &snapshot](Row row, int field) { return rowValue(snapshot, row, field, Reading::Column); });
     // Rows outside the candidates cannot match; the rest are tested.
     std::vector<bool> candidate;
     const std::optional<CandidatePlan> plan = m_filter->candidatePlan();
@@ -192,15 +193,20 @@ qint64 Cursor::position()
 Value Cursor::value(int field)
 {
     sync(false);
-    return valueAt(m_pos, field);
+    return syncedValueAt(m_pos, field);
 }
 
 Value Cursor::valueAt(qint64 position, int field)
 {
     sync(false);
+    return syncedValueAt(position, field);
+}
+
+Value Cursor::syncedValueAt(qint64 position, int field)
+{
     if (position < 0 || position >= qint64(m_rows.size()) || field < 0 || field >= int(m_fields.size()))
         return {};
-    return rowValue(*m_snapshot, m_rows[size_t(position)], field, false);
+    return rowValue(*m_snapshot, m_rows[size_t(position)], field, Reading::Row);
 }
 
 bool Cursor::holdsStoredText(int field) const
@@ -237,13 +243,13 @@ Record Cursor::record()
     const std::shared_ptr<TableSnapshot> snapshot = m_snapshot;
     const Row row = m_rows[size_t(m_pos)];
     for (int field = 0; field < int(m_fields.size()); ++field)
-        result[size_t(field)] = rowValue(*snapshot, row, field, false);
+        result[size_t(field)] = rowValue(*snapshot, row, field, Reading::Row);
     return result;
 }
 
-bool Cursor::matchesAt(Row row, int field, const Value &value)
+bool Cursor::matchesAt(Row row, int field, const Value &value, Reading reading)
 {
-    return sameValue(rowValue(*m_snapshot, row, field, true), value);
+    return sameValue(rowValue(*m_snapshot, row, field, reading), value);
 }
 
 bool Cursor::locate(const QString &field, const Value &value)
@@ -252,8 +258,11 @@ bool Cursor::locate(const QString &field, const Value &value)
     if (index < 0)
         throw Error(Error::Category::NotFound, u"Unknown field \"%1\""_s.arg(field));
     sync(true);
+    // Whole columns pay off when the rows are a good part of the table; a few rows of a
+    // search are read one by one.
+    const Reading reading = m_rows.size() * 4 >= m_snapshot->size() ? Reading::Column : Reading::Single;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (matchesAt(m_rows[i], index, value)) {
+        if (matchesAt(m_rows[i], index, value, reading)) {
             land(qint64(i));
             return true;
         }

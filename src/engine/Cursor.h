@@ -115,8 +115,12 @@ protected:
 
     // The rows in order, before the filter.
     [[nodiscard]] virtual std::vector<Row> orderedRows(const std::shared_ptr<TableSnapshot> &snapshot) = 0;
-    // Value of one of fields() for a row; bulk reads whole columns into the snapshot's cache.
-    [[nodiscard]] virtual Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) = 0;
+    // How a value is read: as one of all the fields of its row (a grid shows them all), alone
+    // (a scan over a few rows), or from its whole column read into the snapshot's cache (a
+    // scan over most rows of the table).
+    enum class Reading { Row, Single, Column };
+    // Value of one of fields() for a row.
+    [[nodiscard]] virtual Value rowValue(TableSnapshot &snapshot, Row row, int field, Reading reading) = 0;
     // The table field that one of fields() shows unchanged, or -1 for a computed one.
     [[nodiscard]] virtual int tableField(int field) const = 0;
     // The order changed (e.g. another index): rebuild the rows at the next access.
@@ -130,10 +134,12 @@ private:
     void rebuild(std::shared_ptr<TableSnapshot> snapshot);
     [[nodiscard]] std::vector<Row> applyFilter(std::vector<Row> rows);
     void requireLive() const;
+    // valueAt() once the rows are in sync.
+    [[nodiscard]] Value syncedValueAt(qint64 position, int field);
     [[nodiscard]] std::optional<RecordId> idAtPosition() const;
     void land(qint64 position);
     void goToId(std::optional<RecordId> id, qint64 fallback);
-    [[nodiscard]] bool matchesAt(Row row, int field, const Value &value);
+    [[nodiscard]] bool matchesAt(Row row, int field, const Value &value, Reading reading);
 
     TableState::Lease m_lease;
     std::vector<FieldDef> m_fields;

@@ -4,11 +4,22 @@ namespace engine {
 
 namespace {
 
-// The number of two ASCII digits, or -1.
-int twoDigits(QChar high, QChar low)
+// The code of one character of a QStringView or a QByteArrayView (ASCII agrees in both).
+char16_t codeOf(QChar c)
 {
-    const char16_t h = high.unicode();
-    const char16_t l = low.unicode();
+    return c.unicode();
+}
+
+char16_t codeOf(char c)
+{
+    return char16_t(quint8(c));
+}
+
+// The number of two ASCII digits, or -1.
+template <typename Char> int twoDigits(Char high, Char low)
+{
+    const char16_t h = codeOf(high);
+    const char16_t l = codeOf(low);
     if (h < u'0' || h > u'9' || l < u'0' || l > u'9')
         return -1;
     return (h - u'0') * 10 + (l - u'0');
@@ -23,20 +34,40 @@ bool inRange(int day, int month)
 
 DayMonthView::DayMonthView(const std::vector<Value> &column)
 {
-    for (Row row = 0; row < Row(column.size()); ++row) {
-        const auto *text = std::get_if<QString>(&column[row]);
-        if (!text || text->isEmpty())
-            continue;
-        if (const std::optional<Key> key = keyOfText(*text))
-            m_days[size_t(key->month * 32 + key->day)].push_back(row);
-        else
-            m_others.push_back(row);
-    }
+    for (Row row = 0; row < Row(column.size()); ++row)
+        add(row, column[row]);
 }
 
-std::optional<DayMonthView::Key> DayMonthView::keyOfText(QStringView text)
+void DayMonthView::add(Row row, const Value &value)
 {
-    if (text.size() < 6 || text[2] != u'.' || text[5] != u'.')
+    if (const auto *text = std::get_if<QString>(&value))
+        addText(row, QStringView(*text));
+}
+
+void DayMonthView::add(Row row, QByteArrayView stored)
+{
+    addText(row, stored);
+}
+
+template <typename Text> void DayMonthView::addText(Row row, const Text &text)
+{
+    if (text.isEmpty())
+        return;
+    const std::optional<Key> key = keyOfText(text);
+    if (!key) {
+        m_others.push_back(row);
+        return;
+    }
+    const auto index = quint16(key->month * 32 + key->day);
+    m_days[index].push_back(row);
+    if (m_keyOfRow.size() <= row)
+        m_keyOfRow.resize(size_t(row) + 1);
+    m_keyOfRow[row] = index;
+}
+
+template <typename Text> std::optional<DayMonthView::Key> DayMonthView::keyOfText(const Text &text)
+{
+    if (text.size() < 6 || codeOf(text[2]) != u'.' || codeOf(text[5]) != u'.')
         return std::nullopt;
     const Key key{twoDigits(text[0], text[1]), twoDigits(text[3], text[4])};
     if (!inRange(key.day, key.month))
@@ -55,6 +86,13 @@ std::optional<DayMonthView::Key> DayMonthView::keyOf(QStringView pattern)
         return Key{0, month};
     }
     return keyOfText(pattern);
+}
+
+std::optional<DayMonthView::Key> DayMonthView::wholeKeyOf(QStringView pattern)
+{
+    if (pattern.size() != 7 || pattern[6] != u'%')
+        return std::nullopt;
+    return keyOf(pattern);
 }
 
 void DayMonthView::appendRows(Key key, std::vector<Row> &rows) const

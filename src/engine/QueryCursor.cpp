@@ -16,10 +16,10 @@ std::vector<Row> QueryCursor::orderedRows(const std::shared_ptr<TableSnapshot> &
     return m_plan.run(*snapshot);
 }
 
-Value QueryCursor::rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk)
+Value QueryCursor::rowValue(TableSnapshot &snapshot, Row row, int field, Reading reading)
 {
-    if (bulk || m_plan.isStar())
-        return m_plan.value(snapshot, row, field, bulk);
+    if (reading != Reading::Row || m_plan.isStar())
+        return m_plan.value(snapshot, row, field, reading == Reading::Column);
     return rowValues(snapshot, row)[size_t(field)];
 }
 

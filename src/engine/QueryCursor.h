@@ -20,7 +20,7 @@ public:
 protected:
     [[nodiscard]] int tableField(int field) const override { return m_plan.tableField(field); }
     std::vector<Row> orderedRows(const std::shared_ptr<TableSnapshot> &snapshot) override;
-    Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) override;
+    Value rowValue(TableSnapshot &snapshot, Row row, int field, Reading reading) override;
 
 private:
     // The values of the row last read, so that reading its fields one by one builds it once.

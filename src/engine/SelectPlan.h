@@ -34,7 +34,11 @@ private:
         bool descending = false;
     };
 
+    // The rows that pass WHERE, testing every row on whole columns (kept by the snapshot).
     std::vector<Row> filteredRows(TableSnapshot &snapshot) const;
+    // run() when WHERE has a candidate plan: each candidate's fields are read once, sort keys
+    // only for the rows that pass, and no whole column is read for them.
+    std::vector<Row> runOnCandidates(TableSnapshot &snapshot) const;
 
     bool m_star = false;
     std::vector<FieldDef> m_fields;
@@ -44,6 +48,7 @@ private:
     std::vector<OrderKey> m_order;
     std::vector<int> m_readFields; // the table fields the result fields read, ascending
     std::vector<int> m_readSlot;   // by table field: its place in m_readFields, or -1
+    std::vector<int> m_scanFields; // the table fields WHERE and ORDER BY read, ascending
 };
 
 } // namespace engine

@@ -102,51 +102,62 @@ quint64 headOf(const std::string &bytes, size_t offset, size_t length)
 
 void SortOrder::addKey(const std::vector<Value> &valuesByRow, bool descending)
 {
-    m_keys.push_back({&valuesByRow, descending});
+    m_keys.push_back({&valuesByRow, {}, descending, false});
 }
 
-void SortOrder::appendSortBytes(std::string &bytes, Row row) const
+void SortOrder::addKeyByPosition(const std::vector<Value> &valuesByPosition, bool descending)
 {
-    for (const Key &key : m_keys) {
-        const size_t start = bytes.size();
-        appendPrimary(bytes, (*key.values)[row]);
-        if (key.descending)
-            invertFrom(bytes, start);
-    }
-    for (const Key &key : m_keys) {
-        const size_t start = bytes.size();
-        appendExact(bytes, (*key.values)[row]);
-        if (key.descending)
-            invertFrom(bytes, start);
+    m_keys.push_back({&valuesByPosition, {}, descending, true});
+}
+
+void SortOrder::addKeyReader(std::function<Value(Row)> read, bool descending)
+{
+    m_keys.push_back({nullptr, std::move(read), descending, false});
+}
+
+void SortOrder::keyValues(Row row, size_t position, std::vector<Value> &scratch,
+                          std::vector<const Value *> &values) const
+{
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const Key &key = m_keys[k];
+        if (key.values) {
+            values[k] = &(*key.values)[key.byPosition ? position : row];
+        } else {
+            scratch[k] = key.read(row);
+            values[k] = &scratch[k];
+        }
     }
 }
 
-size_t SortOrder::estimateBytes(Row row) const
+void SortOrder::appendSortBytes(std::string &bytes, const std::vector<const Value *> &values) const
 {
-    size_t size = 0;
-    for (const Key &key : m_keys) {
-        const Value &value = (*key.values)[row];
-        if (const auto *text = std::get_if<QString>(&value))
-            size += 5 * size_t(text->size()) + 5; // at most 3 key bytes and 2 exact bytes a character
-        else
-            size += 17;
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const size_t start = bytes.size();
+        appendPrimary(bytes, *values[k]);
+        if (m_keys[k].descending)
+            invertFrom(bytes, start);
     }
-    return size;
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const size_t start = bytes.size();
+        appendExact(bytes, *values[k]);
+        if (m_keys[k].descending)
+            invertFrom(bytes, start);
+    }
 }
 
 void SortOrder::sort(std::vector<Row> &rows) const
 {
-    size_t capacity = 0;
-    for (Row row : rows)
-        capacity += estimateBytes(row);
     std::string bytes;
-    bytes.reserve(capacity); // no reallocation while the keys are written
+    bytes.reserve(rows.size() * 32 * m_keys.size()); // grows when the keys are longer
     std::vector<Entry> entries;
     entries.reserve(rows.size());
-    for (Row row : rows) {
+    std::vector<Value> scratch(m_keys.size());
+    std::vector<const Value *> values(m_keys.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        keyValues(rows[i], i, scratch, values);
         const size_t offset = bytes.size();
-        appendSortBytes(bytes, row);
-        entries.push_back({0, quint32(offset), quint32(bytes.size() - offset), row});
+        appendSortBytes(bytes, values);
+        entries.push_back({0, quint32(offset), quint32(bytes.size() - offset), rows[i]});
     }
     for (Entry &entry : entries)
         entry.head = headOf(bytes, entry.offset, entry.length);

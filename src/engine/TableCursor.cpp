@@ -37,9 +37,9 @@ std::vector<Row> TableCursor::orderedRows(const std::shared_ptr<TableSnapshot> &
     return rows;
 }
 
-Value TableCursor::rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk)
+Value TableCursor::rowValue(TableSnapshot &snapshot, Row row, int field, Reading reading)
 {
-    return bulk ? snapshot.column(field)[row] : snapshot.value(row, field);
+    return reading == Reading::Column ? snapshot.column(field)[row] : snapshot.value(row, field);
 }
 
 } // namespace engine

@@ -23,7 +23,7 @@ public:
 protected:
     [[nodiscard]] int tableField(int field) const override { return field; }
     std::vector<Row> orderedRows(const std::shared_ptr<TableSnapshot> &snapshot) override;
-    Value rowValue(TableSnapshot &snapshot, Row row, int field, bool bulk) override;
+    Value rowValue(TableSnapshot &snapshot, Row row, int field, Reading reading) override;
 
 private:
     QString m_indexName;

@@ -105,9 +105,8 @@ void TableData::loadChain(const QString &name, qint64 dataBytes, RecordId &nextI
         blockIds.reserve(size_t(count));
         for (int slot = 0; slot < count; ++slot) {
             const RecordId id = idIsKey() ? keyId(record({block, slot})) : nextId++;
-            const qsizetype known = m_blockOf.size();
-            m_blockOf.insert(id, block);
-            if (idIsKey() && (id <= 0 || m_blockOf.size() == known))
+            const bool fresh = m_blockOf.set(id, {block, slot});
+            if (idIsKey() && (id <= 0 || !fresh))
                 corrupt(name, QStringLiteral("block %1 record %2: key %3 is blank or repeated")
                                   .arg(block)
                                   .arg(slot + 1)
@@ -221,25 +220,33 @@ std::optional<TableData::Location> TableData::findIn(int block, RecordId id) con
 
 std::optional<TableData::Location> TableData::locate(RecordId id) const
 {
-    // The fields of one record are read one after the other: the place found last is checked
-    // first. Reads in table order find their record in the block of the previous one or in the
-    // block after it; only a jump costs a lookup (and a cache miss) in the hash.
+    // The fields of one record are read one after the other, and records often in table order:
+    // the place found last and the one after it are checked first, then the block of the id.
     if (m_lastFound >= 1 && size_t(m_lastFound) <= m_ids.size()) {
         const auto &ids = m_ids[size_t(m_lastFound - 1)];
-        if (size_t(m_lastSlot) < ids.size() && ids[size_t(m_lastSlot)] == id)
-            return Location{m_lastFound, m_lastSlot};
+        for (int slot = m_lastSlot; slot <= m_lastSlot + 1 && size_t(slot) < ids.size(); ++slot) {
+            if (ids[size_t(slot)] == id)
+                return remember(Location{m_lastFound, slot});
+        }
     }
-    if (auto at = findIn(m_lastFound, id))
-        return remember(*at);
-    if (m_lastFound >= 1 && m_lastFound <= m_fileBlocks) {
-        if (auto at = findIn(next(m_lastFound), id))
-            return remember(*at);
-    }
-    const auto it = m_blockOf.constFind(id);
-    if (it == m_blockOf.constEnd())
+    const std::optional<BlockOfId::Place> place = m_blockOf.find(id);
+    if (!place)
         return std::nullopt;
-    const auto at = findIn(*it, id);
+    // The place is checked against the block's ids before it is trusted.
+    if (place->block >= 1 && size_t(place->block) <= m_ids.size()) {
+        const auto &ids = m_ids[size_t(place->block - 1)];
+        if (size_t(place->slot) < ids.size() && ids[size_t(place->slot)] == id)
+            return remember(Location{place->block, place->slot});
+    }
+    const auto at = findIn(place->block, id);
     return at ? std::optional(remember(*at)) : std::nullopt;
+}
+
+void TableData::placeFrom(int block, int slot)
+{
+    const auto &ids = m_ids[size_t(block - 1)];
+    for (size_t s = size_t(slot); s < ids.size(); ++s)
+        m_blockOf.set(ids[s], {block, int(s)});
 }
 
 TableData::Location TableData::remember(Location at) const
@@ -452,8 +459,7 @@ void TableData::insert(const QByteArray &bytes, RecordId id)
             auto &moved = m_ids[size_t(fresh - 1)];
             moved.assign(ids.begin() + keep, ids.end());
             ids.resize(size_t(keep));
-            for (const RecordId m : moved)
-                m_blockOf[m] = fresh;
+            placeFrom(fresh, 0);
             std::memset(blockPtr(at.block) + kBlockHeader + qsizetype(keep) * m_header.recordSize(), 0,
                         size_t(count - keep) * size_t(m_header.recordSize()));
             setCount(at.block, keep);
@@ -475,7 +481,7 @@ void TableData::insertAt(Location at, const QByteArray &bytes, RecordId id)
     std::memcpy(blockPtr(at.block) + kBlockHeader + qsizetype(at.slot) * m_header.recordSize(),
                 bytes.constData(), size_t(m_header.recordSize()));
     ids.insert(ids.begin() + at.slot, id);
-    m_blockOf.insert(id, at.block);
+    placeFrom(at.block, at.slot);
     setCount(at.block, count + 1);
     ++m_count;
     m_maxId = qMax(m_maxId, id);
@@ -503,6 +509,7 @@ void TableData::remove(RecordId id)
     std::memset(blockPtr(at->block) + kBlockHeader + qsizetype(count - 1) * rs, 0, size_t(rs));
     ids.erase(ids.begin() + at->slot);
     m_blockOf.remove(id);
+    placeFrom(at->block, at->slot);
     setCount(at->block, count - 1);
     --m_count;
     if (count > 1)
@@ -516,8 +523,7 @@ void TableData::remove(RecordId id)
         auto &movedIds = m_ids[size_t(n - 1)];
         ids = std::move(movedIds);
         movedIds.clear();
-        for (const RecordId m : ids)
-            m_blockOf[m] = block;
+        placeFrom(block, 0);
         setCount(block, moving);
         unlink(n);
         freeBlock(n);
@@ -537,9 +543,9 @@ bool TableData::adoptIds(const std::vector<RecordId> &ids)
     for (int b = m_first; b != 0; b = this->next(b)) {
         for (RecordId &id : m_ids[size_t(b - 1)]) {
             id = ids[next++];
-            m_blockOf.insert(id, b);
             m_maxId = qMax(m_maxId, id);
         }
+        placeFrom(b, 0);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockOfId.h"
 #include "engine/DbHeader.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 namespace engine {
 
 class File;
-using RecordId = qint64;
 
 // The records of one table held in memory as the raw bytes of the .db data blocks (about the
 // file size), decoded on demand. Data block layout (all words little-endian):
@@ -140,7 +140,9 @@ private:
     DbHeader m_header;
     QByteArray m_blocks;                      // data blocks 1..fileBlocks, contiguous
     std::vector<std::vector<RecordId>> m_ids; // per block (index block - 1)
-    QHash<RecordId, int> m_blockOf;
+    BlockOfId m_blockOf;
+    // Records the places of the block's records from slot on (after they moved).
+    void placeFrom(int block, int slot);
     // Where the last record located was (a hint, checked before use).
     [[nodiscard]] Location remember(Location at) const;
     mutable int m_lastFound = 0;

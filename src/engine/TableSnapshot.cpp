@@ -123,12 +123,59 @@ const TableSnapshot::TextView &TableSnapshot::foldedView(int field)
     return m_foldedViews.emplace(field, std::move(view)).first->second;
 }
 
+template <typename Add> void TableSnapshot::visitColumnInSlices(int field, Add &&add)
+{
+    // Small enough to stay in the cache, large enough to look for changes rarely.
+    constexpr size_t kSlice = 4096;
+    std::vector<RecordId> ids;
+    for (size_t from = 0; from < m_ids.size(); from += kSlice) {
+        ids.assign(m_ids.begin() + qsizetype(from),
+                   m_ids.begin() + qsizetype(std::min(from + kSlice, m_ids.size())));
+        const std::vector<Value> values = m_source->column(ids, field);
+        for (size_t i = 0; i < values.size(); ++i)
+            add(Row(from + i), values[i]);
+    }
+}
+
 const DayMonthView &TableSnapshot::dayMonthView(int field)
 {
     auto it = m_dayMonthViews.find(field);
-    if (it == m_dayMonthViews.end())
-        it = m_dayMonthViews.emplace(field, DayMonthView(column(field))).first;
-    return it->second;
+    if (it != m_dayMonthViews.end())
+        return it->second;
+    DayMonthView view;
+    const FieldType type = size_t(field) < fields().size() ? fields()[size_t(field)].type : FieldType::Alpha;
+    const auto addStored = [&view](size_t index, const std::vector<QByteArrayView> &texts, const CodePage &) {
+        view.add(Row(index), texts.front());
+    };
+    if (holds(field)) {
+        view = DayMonthView(column(field));
+    } else if (!isStoredText(type) || !m_source->visitStoredText(m_ids, {field}, addStored)) {
+        visitColumnInSlices(field, [&view](Row row, const Value &value) { view.add(row, value); });
+    }
+    return m_dayMonthViews.emplace(field, std::move(view)).first->second;
+}
+
+const CompactColumn *TableSnapshot::compactColumn(int field)
+{
+    auto it = m_compactColumns.find(field);
+    if (it != m_compactColumns.end())
+        return it->second ? &*it->second : nullptr;
+    std::optional<CompactColumn> compact;
+    if (size_t(field) < fields().size() && CompactColumn::fits(fields()[size_t(field)].type)) {
+        compact.emplace(fields()[size_t(field)].type);
+        bool fit = true;
+        const auto add = [&](Row, const Value &value) { fit = fit && compact->append(value); };
+        if (holds(field)) {
+            for (const Value &value : column(field))
+                add(0, value);
+        } else {
+            visitColumnInSlices(field, add);
+        }
+        if (!fit || compact->size() != size())
+            compact.reset();
+    }
+    it = m_compactColumns.emplace(field, std::move(compact)).first;
+    return it->second ? &*it->second : nullptr;
 }
 
 namespace {

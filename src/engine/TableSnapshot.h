@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CompactColumn.h"
 #include "engine/DayMonthView.h"
 #include "engine/RowSource.h"
 
@@ -27,7 +28,8 @@ public:
     [[nodiscard]] RecordId id(Row row) const { return m_ids[row]; }
     [[nodiscard]] const std::vector<FieldDef> &fields() const { return m_source->fields(); }
 
-    // Every row's value of one field (read on first use). Precondition: 0 <= field < fields().
+    // Every row's value of one field (read on first use and kept). Precondition: 0 <= field <
+    // fields().
     [[nodiscard]] const std::vector<Value> &column(int field);
     // One value: from the column when it is read already, else from the source.
     [[nodiscard]] Value value(Row row, int field);
@@ -44,8 +46,13 @@ public:
     // foldedPrefix (folded already), found in a view sorted by the folded texts, built on first use.
     void appendRowsWithFoldedPrefix(int field, const QString &foldedPrefix, std::vector<Row> &rows);
 
-    // The field's rows by the day and month their text begins with, built on first use.
+    // The field's rows by the day and month their text begins with, built on first use from the
+    // stored text where the source keeps it, else from slices of the values (the column itself
+    // is not kept).
     [[nodiscard]] const DayMonthView &dayMonthView(int field);
+    // The field's values in four bytes a row, read on first use (in slices, without keeping the
+    // column); nullptr for a field whose type or values do not fit a CompactColumn.
+    [[nodiscard]] const CompactColumn *compactColumn(int field);
 
 private:
     struct TextView {
@@ -54,6 +61,12 @@ private:
     };
     [[nodiscard]] const TextView &exactView(int field);
     [[nodiscard]] const TextView &foldedView(int field);
+    [[nodiscard]] bool holds(int field) const
+    {
+        return size_t(field) < m_columns.size() && m_columns[size_t(field)].has_value();
+    }
+    // Calls add(row, value) for every row in order, a slice of the column read at a time.
+    template <typename Add> void visitColumnInSlices(int field, Add &&add);
     // An Autoinc key field reads as the record id without asking the source.
     [[nodiscard]] bool isIdField(int field) const { return field == m_idField; }
 
@@ -67,6 +80,7 @@ private:
     std::unordered_map<int, TextView> m_exactViews;
     std::unordered_map<int, TextView> m_foldedViews;
     std::unordered_map<int, DayMonthView> m_dayMonthViews;
+    std::unordered_map<int, std::optional<CompactColumn>> m_compactColumns;
     // Kept between calls of values() so that reading a row allocates only its values.
     std::vector<int> m_missing;
     std::vector<size_t> m_missingAt;

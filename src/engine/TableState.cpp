@@ -109,8 +109,10 @@ std::shared_ptr<const std::vector<Row>> TableState::indexOrder(const std::shared
     const Index *index = findIndex(name);
     const int field = index ? findField(snapshot->fields(), index->column) : -1;
     if (field >= 0) {
+        // Each value is needed only while sorting: the order is what stays.
         SortOrder order;
-        order.addKey(snapshot->column(field), index->descending);
+        order.addKeyReader([&snapshot, field](Row row) { return snapshot->value(row, field); },
+                           index->descending);
         order.sort(*rows);
     }
     m_builtOrder = rows;

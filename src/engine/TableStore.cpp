@@ -430,18 +430,24 @@ std::vector<Value> TableStore::column(const std::vector<RecordId> &ids, int fiel
         loadMemoImage();
     std::vector<Value> values;
     values.reserve(ids.size());
-    // Usually ids are the table order: walk the blocks instead of looking each id up.
+    visitLocated(ids, [&](size_t, const std::optional<TableData::Location> &at) {
+        values.push_back(at ? decode(*at, fieldIndex) : Value());
+    });
+    return values;
+}
+
+template <typename Visit> void TableStore::visitLocated(const std::vector<RecordId> &ids, Visit &&visit) const
+{
+    // Usually ids follow the table order: walk the blocks instead of looking each id up.
+    size_t done = 0;
     m_data->visitInOrder([&](RecordId id, TableData::Location at) {
-        if (values.size() == ids.size() || ids[values.size()] != id)
+        if (done == ids.size() || ids[done] != id)
             return false;
-        values.push_back(decode(at, fieldIndex));
+        visit(done++, std::optional<TableData::Location>(at));
         return true;
     });
-    for (size_t i = values.size(); i < ids.size(); ++i) {
-        const auto at = m_data->locate(ids[i]);
-        values.push_back(at ? decode(*at, fieldIndex) : Value());
-    }
-    return values;
+    for (; done < ids.size(); ++done)
+        visit(done, m_data->locate(ids[done]));
 }
 
 void TableStore::visitStoredText(const std::vector<RecordId> &ids, const std::vector<int> &fieldIndexes,
@@ -462,8 +468,7 @@ void TableStore::visitStoredText(const std::vector<RecordId> &ids, const std::ve
     const DbHeader &h = m_data->header();
     std::vector<QByteArrayView> texts(fieldIndexes.size());
     std::vector<QByteArray> scratch(fieldIndexes.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const auto at = m_data->locate(ids[i]);
+    visitLocated(ids, [&](size_t i, const std::optional<TableData::Location> &at) {
         const char *record = at ? m_data->record(*at) : nullptr;
         for (size_t k = 0; k < fieldIndexes.size(); ++k) {
             const int field = fieldIndexes[k];
@@ -479,7 +484,7 @@ void TableStore::visitStoredText(const std::vector<RecordId> &ids, const std::ve
             }
         }
         visit(i, texts, h.codePage());
-    }
+    });
 }
 
 void TableStore::checkFieldIndex(int fieldIndex) const

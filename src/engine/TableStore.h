@@ -108,6 +108,8 @@ private:
     void requireWritableKey() const;
 
     [[nodiscard]] TableData::Location locate(RecordId id) const;
+    // Calls visit(i, location of ids[i] or nullopt when it is gone) for every id in order.
+    template <typename Visit> void visitLocated(const std::vector<RecordId> &ids, Visit &&visit) const;
     // Where a record to be changed is; recordDeletedError() when it is gone.
     [[nodiscard]] TableData::Location locateForWrite(RecordId id) const;
     // Whether the stored record at `at` holds exactly these values.

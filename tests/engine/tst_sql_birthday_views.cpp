@@ -1,8 +1,14 @@
 // The birthday patterns of the searches (LIKE "dd.mm.%" and "__.mm.%") on birth texts of every
-// form, and search results that follow changes made through this or another Database on the
-// same table files.
+// form, the searches answered from the day-and-month view against the same conditions tested on
+// every record, and search results that follow changes made through this or another Database on
+// the same table files.
 
 #include "SqlFixture.h"
+
+#include "tools/AddressBookGenerator.h"
+#include "tools/KXAdressenLayout.h"
+
+#include "engine/Table.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,14 +34,62 @@ QList<qint64> run(engine::Database &db, const QString &statement)
     return numbers(*cursor);
 }
 
+// The columns and order of the overview's searches.
+const QString kSearchColumns =
+    u"SELECT geburtstag, gbs, gbsi, Nr, plz, ort, strasse, nachname, vorname, vorname2, ptel, mobil, pfax, "
+    u"UPPER(Nachname) ||\",  \"|| vorname ||\" \"|| vorname2 AS name, plz ||\",   \"|| ort AS wohnort, email "
+    u"FROM KXAdressen.db"_s;
+const QString kSearchOrder = u"ORDER BY gbsi ASC, Geburtstag ASC"_s;
+
+// The WHERE of a search for `days` birthdays from `first` on, as the overview writes it: one
+// LIKE "dd.mm.%" per day, the last one with the day index check.
+QString daysCondition(QDate first, int days)
+{
+    QStringList parts;
+    for (int i = 0; i < days; ++i)
+        parts << u"gbs LIKE \"%1%\""_s.arg(first.addDays(i).toString(u"dd.MM.yyyy"_s).left(6));
+    return parts.join(u"\nOR "_s) + u"\nAND gbsi >= \"0\""_s;
+}
+
+QString monthCondition(int month)
+{
+    return u"gbs LIKE \"__.%1.%\"\nAND gbsi >= \"0\""_s.arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// Every value of every row, in order.
+std::vector<engine::Record> allRows(engine::Database &db, const QString &statement)
+{
+    auto cursor = db.select(statement);
+    std::vector<engine::Record> rows;
+    for (bool more = cursor->first(); more; more = cursor->next())
+        rows.push_back(cursor->record());
+    return rows;
+}
+
+// Generated addresses (every 20th without a birthday, every 20th on 29.02), with birth texts of
+// other forms in between, as other programs may have left them.
+std::vector<engine::Record> generatedAddresses(int count)
+{
+    const std::vector<QString> odd{u"31.12."_s, u"1.1.2000"_s,   u"ab.12.1990"_s, u"00.01.1970"_s,
+                                   u"29.02"_s,  u"01.13.1980"_s, u"31-12-1999"_s};
+    tools::AddressBookGenerator generator(7);
+    std::vector<engine::Record> records = generator.generate(count);
+    for (size_t i = 5; i < records.size(); i += 37)
+        records[i][tools::ColGBS] = odd[(i / 37) % odd.size()];
+    return records;
+}
+
 } // namespace
 
 class TestSqlBirthdayViews : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void dayMonthPatterns_data();
     void dayMonthPatterns();
+    void searchesMatchPlainScan_data();
+    void searchesMatchPlainScan();
     void searchFollowsChanges_data();
     void searchFollowsChanges();
     void openResultReadsAnotherWriter();
@@ -45,7 +99,25 @@ private:
     void createAddressFolder();
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The same generated addresses in table files and in memory.
+    QTemporaryDir m_generatedDir;
+    std::unique_ptr<engine::Database> m_generatedFiles;
+    std::unique_ptr<engine::Database> m_generatedMemory = memoryDatabase();
 };
+
+void TestSqlBirthdayViews::initTestCase()
+{
+    QVERIFY(m_generatedDir.isValid());
+    const std::vector<engine::Record> records = generatedAddresses(3000);
+    const QString path = tools::kxAdressenPath(m_generatedDir.path());
+    engine::Table::create(path, tools::kxAdressenFields(), tools::kxAdressenKeyFieldCount);
+    engine::Table::open(path, engine::OpenMode::Exclusive)->insertMany(records);
+    m_generatedFiles = std::make_unique<engine::Database>(m_generatedDir.path());
+    m_generatedMemory->execute(createStatement());
+    auto table = m_generatedMemory->openTable(u"KXAdressen.db"_s);
+    for (const engine::Record &record : records)
+        table->insert(record);
+}
 
 void TestSqlBirthdayViews::dayMonthPatterns_data()
 {
@@ -88,6 +160,42 @@ void TestSqlBirthdayViews::dayMonthPatterns()
         table->insert(record);
     }
     QCOMPARE(run(*db, u"SELECT Nr FROM \"KXAdressen.db\" WHERE "_s + where + u" ORDER BY Nr"_s), expected);
+}
+
+void TestSqlBirthdayViews::searchesMatchPlainScan_data()
+{
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("today") << daysCondition(QDate(2026, 12, 13), 1);
+    QTest::newRow("today 29.02") << daysCondition(QDate(2028, 2, 29), 1);
+    QTest::newRow("today 01.01") << daysCondition(QDate(2027, 1, 1), 1);
+    QTest::newRow("look-ahead 6 days") << daysCondition(QDate(2026, 12, 14), 6);
+    QTest::newRow("look-ahead over 31.12 -> 01.01") << daysCondition(QDate(2026, 12, 20), 21);
+    QTest::newRow("look-ahead over 28.02 -> 01.03, leap year") << daysCondition(QDate(2028, 2, 20), 21);
+    QTest::newRow("look-ahead over 28.02 -> 01.03") << daysCondition(QDate(2027, 2, 20), 21);
+    QTest::newRow("month 12") << monthCondition(12);
+    QTest::newRow("month 01") << monthCondition(1);
+    QTest::newRow("month 02") << monthCondition(2);
+    QTest::newRow("without the day index") << u"gbs LIKE \"__.03.%\" OR gbs LIKE \"31.12.%\""_s;
+    QTest::newRow("day and year") << u"gbs LIKE \"29.02.19%\""_s;
+}
+
+// A WHERE served by the day-and-month view gives the same rows, in the same order and with the
+// same values, as the same condition tested on every record (NOT NOT has no candidate plan), on
+// table files and in memory.
+void TestSqlBirthdayViews::searchesMatchPlainScan()
+{
+    QFETCH(QString, where);
+    for (engine::Database *db : {m_generatedFiles.get(), m_generatedMemory.get()}) {
+        const std::vector<engine::Record> planned =
+            allRows(*db, kSearchColumns + u"\nWHERE "_s + where + u'\n' + kSearchOrder);
+        const std::vector<engine::Record> scanned =
+            allRows(*db, kSearchColumns + u"\nWHERE NOT (NOT ("_s + where + u"))\n"_s + kSearchOrder);
+        QVERIFY(!planned.empty());
+        QCOMPARE(planned.size(), scanned.size());
+        for (size_t i = 0; i < planned.size(); ++i)
+            QCOMPARE(planned[i], scanned[i]);
+    }
 }
 
 void TestSqlBirthdayViews::createAddressFolder()
