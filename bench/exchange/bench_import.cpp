@@ -59,56 +59,48 @@ std::unique_ptr<engine::Table> freshTable(benchmark::State &state, QTemporaryDir
     return table;
 }
 
-void BM_ImportVCards(benchmark::State &state)
+// Runs work(table, folder) once per iteration on a new empty table; only work is timed.
+template <typename Work> void onFreshTables(benchmark::State &state, Work work)
 {
-    const Data &d = data();
     for (auto _ : state) {
         QTemporaryDir dir;
         auto table = freshTable(state, dir);
-        const exchange::ImportPlan plan = exchange::planImport(exchange::VCardReader::read(d.cards), *table);
-        const auto outcome = exchange::commitImport(*table, plan, dir.path(), u"bench.vcf"_s, QDateTime());
-        benchmark::DoNotOptimize(outcome.inserted);
+        work(*table, dir.path());
         state.PauseTiming();
         table.reset();
         dir.remove();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
+    state.SetItemsProcessed(state.iterations() * qint64(data().records.size()));
+}
+
+void BM_ImportVCards(benchmark::State &state)
+{
+    onFreshTables(state, [](engine::Table &table, const QString &folder) {
+        const exchange::ImportPlan plan =
+            exchange::planImport(exchange::VCardReader::read(data().cards), table);
+        const auto outcome = exchange::commitImport(table, plan, folder, u"bench.vcf"_s, QDateTime());
+        benchmark::DoNotOptimize(outcome.inserted);
+    });
 }
 
 void BM_BareInsertMany(benchmark::State &state)
 {
-    const Data &d = data();
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        auto table = freshTable(state, dir);
-        const auto ids = table->insertMany(d.records);
+    onFreshTables(state, [](engine::Table &table, const QString &) {
+        const auto ids = table.insertMany(data().records);
         benchmark::DoNotOptimize(ids.data());
-        state.PauseTiming();
-        table.reset();
-        dir.remove();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
+    });
 }
 
 // The least an import can cost: the cards read and the same records inserted bare, nothing else
 // (no checks, no conversion to records, no undo record).
 void BM_ReadThenBareInsert(benchmark::State &state)
 {
-    const Data &d = data();
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        auto table = freshTable(state, dir);
-        benchmark::DoNotOptimize(exchange::VCardReader::read(d.cards).size());
-        const auto ids = table->insertMany(d.records);
+    onFreshTables(state, [](engine::Table &table, const QString &) {
+        benchmark::DoNotOptimize(exchange::VCardReader::read(data().cards).size());
+        const auto ids = table.insertMany(data().records);
         benchmark::DoNotOptimize(ids.data());
-        state.PauseTiming();
-        table.reset();
-        dir.remove();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * qint64(d.records.size()));
+    });
 }
 
 // The stages of the import on their own, to see where its time goes.

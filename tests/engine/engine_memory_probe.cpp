@@ -7,8 +7,8 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Table.h"
+#include "support/ResidentMemory.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -17,21 +17,7 @@
 using namespace engine;
 using namespace enginetest;
 
-namespace {
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-} // namespace
+using testsupport::residentKiB;
 
 int main(int argc, char **argv)
 {

@@ -2,29 +2,15 @@
 // still in use shrinks in resident memory once it is released.
 
 #include "platform/FreeMemory.h"
+#include "support/ResidentMemory.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-} // namespace
+using testsupport::residentKiB;
 
 class TestFreeMemory : public QObject {
     Q_OBJECT
