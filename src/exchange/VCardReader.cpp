@@ -381,7 +381,6 @@ bool VCardReader::looksLikeVCard(const QByteArray &bytes)
 std::vector<ImportAddress> VCardReader::read(const QByteArray &bytes)
 {
     std::vector<ImportAddress> addresses;
-    addresses.reserve(size_t(bytes.count("BEGIN:VCARD"))); // a hint: the usual spelling
     std::optional<CardCollector> card;
     int depth = 0;
     VCardLineReader reader(withoutByteOrderMark(bytes));
