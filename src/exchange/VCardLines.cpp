@@ -170,11 +170,13 @@ void VCardLineReader::append(QByteArrayView &logical, QByteArrayView more)
     }
     m_buffer.append(more);
     logical = m_buffer;
+    m_folded = true;
 }
 
 bool VCardLineReader::nextLogical(QByteArrayView &logical)
 {
     logical = {};
+    m_folded = false;
     while (logical.isEmpty()) {
         if (m_pos >= m_bytes.size())
             return false;
@@ -203,22 +205,71 @@ bool VCardLineReader::nextLogical(QByteArrayView &logical)
     return true;
 }
 
+// The usual line, read in one pass: not blank, its head ends with a ':' on the same physical line,
+// its value does not end with '=' (a quoted-printable soft line break), and the line after it
+// neither continues it nor is blank. Every other line takes the long way through nextLogical().
+bool VCardLineReader::unfoldedLine(VCardLine &line)
+{
+    const char *const begin = m_bytes.data();
+    const char *const end = begin + m_bytes.size();
+    const char *const start = begin + m_pos;
+    if (start >= end || isSpace(*start))
+        return false;
+    const char *colon = start;
+    const char *semicolon = nullptr;
+    bool quoted = false;
+    for (; colon < end; ++colon) {
+        const char c = *colon;
+        if (c == '\n' || c == '\r')
+            return false;
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == ':')
+            break;
+        else if (!quoted && c == ';' && !semicolon)
+            semicolon = colon;
+    }
+    if (colon == end)
+        return false;
+    const char *const value = colon + 1;
+    const auto *lf = static_cast<const char *>(std::memchr(value, '\n', size_t(end - value)));
+    const char *const limit = lf ? lf : end;
+    const auto *cr = static_cast<const char *>(std::memchr(value, '\r', size_t(limit - value)));
+    const char *const lineEnd = cr ? cr : limit;
+    const bool crLf = lineEnd + 1 < end && lineEnd[0] == '\r' && lineEnd[1] == '\n';
+    const qsizetype next = (lineEnd - begin) + (crLf ? 2 : 1); // past the end when none follows
+    if ((next < m_bytes.size() && isSpace(begin[next])) || (lineEnd > value && lineEnd[-1] == '='))
+        return false;
+    split(QByteArrayView(start, colon - start), semicolon ? semicolon - start : -1, line);
+    line.value = QByteArrayView(value, lineEnd - value);
+    line.stable = true;
+    m_pos = next;
+    return true;
+}
+
 bool VCardLineReader::next(VCardLine &line)
 {
+    if (unfoldedLine(line))
+        return true;
     QByteArrayView logical;
     if (!nextLogical(logical))
         return false;
     const qsizetype colon = findUnquoted(logical, ':');
     const QByteArrayView head = colon < 0 ? logical : logical.first(colon);
     line.value = colon < 0 ? QByteArrayView() : logical.sliced(colon + 1);
-    const qsizetype semicolon = findUnquoted(head, ';');
+    split(head, findUnquoted(head, ';'), line);
+    line.stable = !m_folded;
+    return true;
+}
+
+void VCardLineReader::split(QByteArrayView head, qsizetype semicolon, VCardLine &line)
+{
     const QByteArrayView name = trimmedWord(semicolon < 0 ? head : head.first(semicolon));
     line.params = semicolon < 0 ? QByteArrayView() : head.sliced(semicolon + 1);
     qsizetype dot = name.size();
     while (dot > 0 && name[dot - 1] != '.')
         --dot;
     line.name = name.sliced(dot); // without a group ("item1.")
-    return true;
 }
 
 } // namespace exchange

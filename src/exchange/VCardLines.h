@@ -24,6 +24,9 @@ struct VCardLine {
     QByteArrayView name;   // without group and surrounding blanks, letter case as written
     QByteArrayView params; // what follows the first ';' of the head, as written; empty: none
     QByteArrayView value;  // raw bytes, still encoded and escaped; empty when the line has no ':'
+    // Whether the views point into the bytes being read (valid as long as they are), not into the
+    // reader's buffer for unfolded lines.
+    bool stable = true;
 
     // Whether the name is `upper` (given in upper case), without regard to letter case.
     [[nodiscard]] bool is(QByteArrayView upper) const { return sameWord(name, upper); }
@@ -57,6 +60,10 @@ public:
     bool next(VCardLine &line);
 
 private:
+    bool unfoldedLine(VCardLine &line);
+    // Fills name and params of line from the head of a content line (its first unquoted ';' at
+    // semicolon, -1: none).
+    static void split(QByteArrayView head, qsizetype semicolon, VCardLine &line);
     QByteArrayView physicalLine(qsizetype &next);
     QByteArrayView scanLine(qsizetype &next) const;
     void append(QByteArrayView &logical, QByteArrayView more);
@@ -64,6 +71,7 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
     QByteArray m_buffer;
+    bool m_folded = false; // the last logical line was put together in m_buffer
     // The physical line at m_scannedAt (looked at to see whether it continues the one before,
     // then taken as the next line): each line is scanned once.
     qsizetype m_scannedAt = -1;

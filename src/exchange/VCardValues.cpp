@@ -1,0 +1,327 @@
+#include "exchange/VCardValues.h"
+
+#include "exchange/TextDecoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace exchange {
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+void decodeQuotedPrintable(QByteArrayView in, QByteArray &out)
+{
+    out.truncate(0);
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '=' && i + 2 < in.size()) {
+            const int high = hexDigit(in[i + 1]);
+            const int low = hexDigit(in[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += char(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+}
+
+// Whether the eight bytes at p are all ASCII.
+bool eightAscii(const uchar *p)
+{
+    quint64 eight = 0;
+    std::memcpy(&eight, p, sizeof eight);
+    return (eight & 0x8080'8080'8080'8080ULL) == 0;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    for (; end - p >= 8; p += 8)
+        if (!eightAscii(p))
+            return false;
+    return std::all_of(p, end, [](uchar c) { return c < 0x80; });
+}
+
+// Whether bytes hold only ASCII and two-byte UTF-8 sequences (lead byte C2 to DF).
+bool isPlainUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8 && eightAscii(p)) {
+            p += 8;
+        } else if (*p < 0x80) {
+            ++p;
+        } else {
+            if (*p < 0xC2 || *p > 0xDF || end - p < 2 || (p[1] & 0xC0) != 0x80)
+                return false;
+            p += 2;
+        }
+    }
+    return true;
+}
+
+bool startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QString decodedText(const VCardLine &line, const VCardParams &params, QByteArray &scratch)
+{
+    QByteArrayView bytes = line.value;
+    if (params.quotedPrintable) {
+        decodeQuotedPrintable(bytes, scratch);
+        bytes = scratch;
+    }
+    if (!params.charset.isEmpty())
+        return decodeCharset(bytes.toByteArray(), QString::fromLatin1(params.charset));
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    if (!startsWithByteOrderMark(bytes)) {
+        // Valid UTF-8 decodes without a replacement character, so one pass settles nearly every
+        // value; the bytes are checked only when the text holds one, which they may spell
+        // themselves.
+        QString text = QString::fromUtf8(bytes);
+        if (!text.contains(QChar::ReplacementCharacter) || bytes.isValidUtf8())
+            return text;
+    }
+    return decodeContactFile(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
+}
+
+bool isBackslash(char c)
+{
+    return c == '\\';
+}
+
+bool isBackslash(QChar c)
+{
+    return c == u'\\';
+}
+
+// Calls part(view) for every piece of text between separators that no backslash escapes; the
+// pieces stay escaped. View is QByteArrayView or QStringView.
+template <typename View, typename Char, typename Part> void forEachEscapedPart(View text, Char separator, Part part)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isBackslash(text[i]) && i + 1 < text.size()) {
+            ++i;
+        } else if (text[i] == separator) {
+            part(text.sliced(from, i - from));
+            from = i + 1;
+        }
+    }
+    part(text.sliced(from));
+}
+
+void appendUnescaped(QString &out, QStringView text)
+{
+    qsizetype from = 0;
+    const QChar backslash(u'\\');
+    for (qsizetype at = text.indexOf(backslash); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(backslash, from)) {
+        out.append(text.sliced(from, at - from));
+        const QChar next = text[at + 1];
+        if (next == u'n' || next == u'N')
+            out += u'\n';
+        else if (next == u',' || next == u';' || next == u':' || next == u'\\')
+            out += next;
+        else
+            out.append(text.sliced(at, 2));
+        from = at + 2;
+    }
+    out.append(text.sliced(from));
+}
+
+// An escaped component of decoded text, its list values unescaped, trimmed and joined with blanks.
+QString textComponent(QStringView escaped)
+{
+    if (std::none_of(escaped.begin(), escaped.end(), [](QChar c) { return c == u'\\' || c == u','; }))
+        return escaped.trimmed().toString();
+    QString out;
+    QString value;
+    forEachEscapedPart(escaped, u',', [&](QStringView part) {
+        value.truncate(0);
+        appendUnescaped(value, part);
+        if (const QStringView t = QStringView(value).trimmed(); !t.isEmpty())
+            (out.isEmpty() ? out : out.append(u' ')).append(t);
+    });
+    return out;
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// text without the blanks QString::trimmed() takes away; bytes trimmed of ASCII blanks before
+// they were decoded leave only the rarer ones (no-break space and the like).
+QString trimmedText(QString text)
+{
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        return std::move(text).trimmed();
+    return text;
+}
+
+// The same as textComponent(plainText(escaped)), without decoding what is trimmed away.
+QString plainComponent(QByteArrayView escaped)
+{
+    if (std::any_of(escaped.begin(), escaped.end(), [](char c) { return c == '\\' || c == ','; }))
+        return textComponent(plainText(escaped));
+    qsizetype begin = 0;
+    qsizetype end = escaped.size();
+    while (begin < end && isAsciiSpace(escaped[begin]))
+        ++begin;
+    while (end > begin && isAsciiSpace(escaped[end - 1]))
+        --end;
+    return trimmedText(plainText(escaped.sliced(begin, end - begin)));
+}
+
+} // namespace
+
+bool isPlainValue(const VCardLine &line, const VCardParams &params)
+{
+    return !params.quotedPrintable && params.charset.isEmpty() && isPlainUtf8(line.value);
+}
+
+QString plainText(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *out++ = *p++;
+        } else {
+            *out++ = char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        }
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
+QString valueText(const VCardLine &line, const VCardParams &params, QByteArray &scratch)
+{
+    if (isPlainValue(line, params))
+        return plainText(line.value);
+    return decodedText(line, params, scratch);
+}
+
+// The escapes are resolved in the text's own buffer (the result is never longer); the runs
+// between backslashes are moved whole.
+QString unescaped(QString text)
+{
+    qsizetype i = text.indexOf(QChar(u'\\'));
+    if (i < 0)
+        return text;
+    QChar *const chars = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = i;
+    while (i < n) { // chars[i] is a backslash
+        const QChar next = i + 1 < n ? chars[i + 1] : QChar();
+        if (next == u'n' || next == u'N') {
+            chars[out++] = u'\n';
+            i += 2;
+        } else if (next == u',' || next == u';' || next == u':' || next == u'\\') {
+            chars[out++] = next;
+            i += 2;
+        } else {
+            chars[out++] = u'\\'; // kept, with the character after it (or alone at the end)
+            ++i;
+        }
+        qsizetype end = QStringView(chars, n).indexOf(QChar(u'\\'), i);
+        if (end < 0)
+            end = n;
+        std::memmove(chars + out, chars + i, size_t(end - i) * sizeof(QChar));
+        out += end - i;
+        i = end;
+    }
+    text.truncate(out);
+    return text;
+}
+
+// Text with line feeds alone (as the escape \n gives them) is copied a run at a time.
+QString withCrLf(const QString &text)
+{
+    const bool carriageReturns = text.contains(QChar(u'\r'));
+    qsizetype lineFeed = text.indexOf(QChar(u'\n'));
+    if (lineFeed < 0 && !carriageReturns)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    qsizetype from = 0;
+    if (!carriageReturns) {
+        for (; lineFeed >= 0; lineFeed = text.indexOf(QChar(u'\n'), from)) {
+            out.append(QStringView(text).sliced(from, lineFeed - from)).append(u"\r\n");
+            from = lineFeed + 1;
+        }
+        return out.append(QStringView(text).sliced(from));
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.append(QStringView(text).sliced(from, i - from)).append(u"\r\n");
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    return out.append(QStringView(text).sliced(from));
+}
+
+StructuredValue::StructuredValue(QByteArrayView bytes)
+{
+    forEachEscapedPart(bytes, ';', [this](QByteArrayView part) { m_plainParts.append(part); });
+}
+
+StructuredValue::StructuredValue(QString text) : m_text(std::move(text))
+{
+    forEachEscapedPart(QStringView(m_text), u';', [this](QStringView part) { m_textParts.append(part); });
+}
+
+QString StructuredValue::component(qsizetype i) const
+{
+    if (!m_textParts.isEmpty())
+        return i < m_textParts.size() ? textComponent(m_textParts[i]) : QString();
+    return i < m_plainParts.size() ? plainComponent(m_plainParts[i]) : QString();
+}
+
+DeferredValue::DeferredValue(const VCardLine &line, const VCardParams &params, QByteArray &scratch)
+    : m_isPlain(line.stable && isPlainValue(line, params))
+{
+    if (m_isPlain)
+        m_plain = line.value;
+    else
+        m_text = decodedText(line, params, scratch);
+}
+
+QString DeferredValue::text() const
+{
+    return m_isPlain ? plainText(m_plain) : m_text;
+}
+
+QString DeferredValue::firstComponent() const
+{
+    if (m_isPlain)
+        return StructuredValue(m_plain).component(0);
+    return StructuredValue(m_text).component(0);
+}
+
+} // namespace exchange
