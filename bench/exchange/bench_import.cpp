@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -59,19 +62,33 @@ std::unique_ptr<engine::Table> freshTable(benchmark::State &state, QTemporaryDir
     return table;
 }
 
+// Minor page faults of this process so far: fresh memory the work touched for the first time
+// (costly here, and not seen in instruction counts).
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Runs work(table, folder) once per iteration on a new empty table; only work is timed.
+// Reports the page faults of work per iteration ("faults").
 template <typename Work> void onFreshTables(benchmark::State &state, Work work)
 {
+    long faults = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         auto table = freshTable(state, dir);
+        const long before = pageFaults();
         work(*table, dir.path());
+        faults += pageFaults() - before;
         state.PauseTiming();
         table.reset();
         dir.remove();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * qint64(data().records.size()));
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ImportVCards(benchmark::State &state)
@@ -130,6 +147,13 @@ BENCHMARK(BM_BareInsertMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadThenBareInsert)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
+    // Freed memory stays with the process and large buffers come from the heap: every round of
+    // every side then works in memory the process already has. Without this, whether a round pays
+    // for fresh pages (about 2 us a fault on this virtual machine, thousands a round) depends on
+    // what ran before it: run alone, the bare insert faulted 5 800 times a round and took 2.6
+    // times as long as after the import had run. The faults counter shows what is left.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     (void)data(); // made before any timing starts
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,6 @@
 #include "exchange/VCardLines.h"
 
+#include <array>
 #include <cstring>
 
 namespace exchange {
@@ -10,6 +11,19 @@ namespace {
 bool isSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether c is one of the bytes the head of a line is scanned for: the ':' that ends it, ';',
+// quotes, and the ends of a physical line.
+bool isHeadMark(char c)
+{
+    static constexpr auto marks = [] {
+        std::array<bool, 256> table{};
+        for (const char mark : {':', ';', '"', '\n', '\r'})
+            table[uchar(mark)] = true;
+        return table;
+    }();
+    return marks[uchar(c)];
 }
 
 // Whether line holds only blanks, answered at the first byte for the usual line that starts with
@@ -75,16 +89,34 @@ QByteArrayView unquoted(QByteArrayView value)
     return value;
 }
 
+// The Type flag of a TYPE word (0: none); "PREF" gives Preferred.
+enum : unsigned { Preferred = 1u << 31 };
 unsigned typeOf(QByteArrayView word)
 {
     static constexpr std::pair<QByteArrayView, unsigned> words[] = {
-        {"HOME", VCardParams::Home},   {"WORK", VCardParams::Work}, {"CELL", VCardParams::Cell},
-        {"MOBILE", VCardParams::Cell}, {"FAX", VCardParams::Fax},   {"PAGER", VCardParams::Pager},
+        {"HOME", VCardParams::Home}, {"WORK", VCardParams::Work},   {"CELL", VCardParams::Cell},
+        {"FAX", VCardParams::Fax},   {"PAGER", VCardParams::Pager}, {"MOBILE", VCardParams::Cell},
+        {"PREF", Preferred},
     };
     for (const auto &[name, type] : words)
         if (sameWord(word, name))
             return type;
     return 0;
+}
+
+// Adds the TYPE words of words (a,b or "a,b") to params.
+void addTypes(QByteArrayView words, VCardParams &params)
+{
+    words = unquoted(words);
+    for (qsizetype from = 0; from <= words.size();) {
+        qsizetype comma = indexOfByte(words, ',', from);
+        if (comma < 0)
+            comma = words.size();
+        const unsigned type = typeOf(trimmedWord(words.sliced(from, comma - from)));
+        params.types |= type & ~Preferred;
+        params.preferred = params.preferred || (type & Preferred) != 0;
+        from = comma + 1;
+    }
 }
 
 } // namespace
@@ -107,27 +139,31 @@ VCardParams VCardParams::of(QByteArrayView params)
         const qsizetype eq = indexOfByte(part, '=');
         const QByteArrayView name = eq < 0 ? QByteArrayView() : part.first(eq);
         const QByteArrayView value = eq < 0 ? part : part.sliced(eq + 1);
-        if (name.isEmpty() || sameWord(name, "TYPE")) {
-            const QByteArrayView words = unquoted(value);
-            for (qsizetype from = 0; from <= words.size();) {
-                qsizetype comma = indexOfByte(words, ',', from);
-                if (comma < 0)
-                    comma = words.size();
-                const QByteArrayView word = trimmedWord(words.sliced(from, comma - from));
-                result.types |= typeOf(word);
-                result.preferred = result.preferred || sameWord(word, "PREF");
-                from = comma + 1;
+        switch (name.size()) {
+        case 0: // a bare word of vCard 2.1
+            addTypes(value, result);
+            result.quotedPrintable = result.quotedPrintable || sameWord(value, "QUOTED-PRINTABLE");
+            break;
+        case 4:
+            if (sameWord(name, "TYPE")) {
+                addTypes(value, result);
+            } else if (!prefSeen && sameWord(name, "PREF")) {
+                prefSeen = true;
+                result.preferred = result.preferred || !value.isEmpty();
             }
-        }
-        if ((name.isEmpty() || sameWord(name, "ENCODING")) && sameWord(value, "QUOTED-PRINTABLE"))
-            result.quotedPrintable = true;
-        if (!prefSeen && sameWord(name, "PREF")) {
-            prefSeen = true;
-            result.preferred = result.preferred || !value.isEmpty();
-        }
-        if (!charsetSeen && sameWord(name, "CHARSET")) {
-            charsetSeen = true;
-            result.charset = unquoted(value);
+            break;
+        case 7:
+            if (!charsetSeen && sameWord(name, "CHARSET")) {
+                charsetSeen = true;
+                result.charset = unquoted(value);
+            }
+            break;
+        case 8:
+            if (sameWord(name, "ENCODING") && sameWord(value, "QUOTED-PRINTABLE"))
+                result.quotedPrintable = true;
+            break;
+        default:
+            break;
         }
     }
     return result;
@@ -218,19 +254,18 @@ bool VCardLineReader::unfoldedLine(VCardLine &line)
     const char *colon = start;
     const char *semicolon = nullptr;
     bool quoted = false;
-    for (; colon < end; ++colon) {
-        const char c = *colon;
-        if (c == '\n' || c == '\r')
+    for (;; ++colon) {
+        while (colon < end && !isHeadMark(*colon))
+            ++colon;
+        if (colon == end || *colon == '\n' || *colon == '\r')
             return false;
-        if (c == '"')
+        if (*colon == '"')
             quoted = !quoted;
-        else if (!quoted && c == ':')
+        else if (!quoted && *colon == ':')
             break;
-        else if (!quoted && c == ';' && !semicolon)
+        else if (!quoted && !semicolon && *colon == ';')
             semicolon = colon;
     }
-    if (colon == end)
-        return false;
     const char *const value = colon + 1;
     const auto *lf = static_cast<const char *>(std::memchr(value, '\n', size_t(end - value)));
     const char *const limit = lf ? lf : end;

@@ -46,9 +46,9 @@ enum class Property { Other, N, FN, ORG, ADR, TEL, EMAIL, BDAY, NOTE, Begin, End
 Property propertyOf(const VCardLine &line)
 {
     static constexpr std::pair<QByteArrayView, Property> names[] = {
-        {"N", Property::N},         {"FN", Property::FN},     {"ORG", Property::ORG},
-        {"ADR", Property::ADR},     {"TEL", Property::TEL},   {"EMAIL", Property::EMAIL},
-        {"BDAY", Property::BDAY},   {"NOTE", Property::NOTE}, {"BEGIN", Property::Begin},
+        {"N", Property::N},       {"FN", Property::FN},     {"ORG", Property::ORG},
+        {"ADR", Property::ADR},   {"TEL", Property::TEL},   {"EMAIL", Property::EMAIL},
+        {"BDAY", Property::BDAY}, {"NOTE", Property::NOTE}, {"BEGIN", Property::Begin},
         {"END", Property::End},
     };
     if (line.name.size() > 5)
@@ -71,7 +71,14 @@ private:
     void takeName(const StructuredValue &n);
     void takeAddress(const StructuredValue &adr);
     void takePhone(const VCardLine &line, const VCardParams &params, int pref);
-    QString text(const VCardLine &line, const VCardParams &params) { return valueText(line, params, m_scratch); }
+    QString text(const VCardLine &line, const VCardParams &params)
+    {
+        return valueText(line, params, m_scratch);
+    }
+    QString unescapedValue(const VCardLine &line, const VCardParams &params)
+    {
+        return unescapedText(line, params, m_scratch, LineBreaks::Lf);
+    }
     template <typename Take> void structured(const VCardLine &line, const VCardParams &params, Take take);
 
     DeferredValue m_fn, m_org;
@@ -83,7 +90,8 @@ private:
 
 // Calls take(value) with the value of line as a structured value: split on its bytes when it is
 // plain.
-template <typename Take> void CardCollector::structured(const VCardLine &line, const VCardParams &params, Take take)
+template <typename Take>
+void CardCollector::structured(const VCardLine &line, const VCardParams &params, Take take)
 {
     if (isPlainValue(line, params))
         take(StructuredValue(line.value));
@@ -117,14 +125,14 @@ void CardCollector::take(Property property, const VCardLine &line)
         takePhone(line, params, pref);
         break;
     case Property::EMAIL:
-        m_email.offer(pref, [&] { return unescaped(text(line, params)).trimmed(); });
+        m_email.offer(pref, [&] { return unescapedValue(line, params).trimmed(); });
         break;
     case Property::BDAY:
-        m_address.birthdayText = unescaped(text(line, params)).trimmed();
+        m_address.birthdayText = unescapedValue(line, params).trimmed();
         m_address.birthday = readBirthday(m_address.birthdayText);
         break;
     case Property::NOTE:
-        m_address[AddressField::Bemerk] = withCrLf(unescaped(text(line, params)));
+        m_address[AddressField::Bemerk] = unescapedText(line, params, m_scratch, LineBreaks::CrLf);
         break;
     default:
         break;
@@ -148,7 +156,7 @@ void CardCollector::takeAddress(const StructuredValue &adr)
 
 void CardCollector::takePhone(const VCardLine &line, const VCardParams &params, int pref)
 {
-    const auto number = [&] { return phoneNumber(unescaped(text(line, params))); };
+    const auto number = [&] { return phoneNumber(unescapedValue(line, params)); };
     if (params.has(VCardParams::Cell))
         m_mobile.offer(pref, number);
     else if (params.has(VCardParams::Fax))

@@ -56,7 +56,26 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(p, end, [](uchar c) { return c < 0x80; });
 }
 
-// Whether bytes hold only ASCII and two-byte UTF-8 sequences (lead byte C2 to DF).
+bool isContinuation(uchar c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the plain UTF-8 sequence at p (before end), 0 when it is none: a two-byte
+// sequence (lead byte C2 to DF) or a three-byte one for U+0800 to U+CFFF or U+E000 to U+EFFF
+// (lead byte E0 to EE but ED, no overlong forms). Surrogates, the byte-order mark and U+F000 and
+// above are left to the decoder.
+int plainSequence(const uchar *p, const uchar *end)
+{
+    if (*p >= 0xC2 && *p <= 0xDF)
+        return end - p >= 2 && isContinuation(p[1]) ? 2 : 0;
+    if (*p < 0xE0 || *p > 0xEE || *p == 0xED || end - p < 3)
+        return 0;
+    const bool overlong = *p == 0xE0 && p[1] < 0xA0;
+    return isContinuation(p[1]) && isContinuation(p[2]) && !overlong ? 3 : 0;
+}
+
+// Whether bytes hold only ASCII and plain UTF-8 sequences (see plainSequence).
 bool isPlainUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -67,12 +86,26 @@ bool isPlainUtf8(QByteArrayView bytes)
         } else if (*p < 0x80) {
             ++p;
         } else {
-            if (*p < 0xC2 || *p > 0xDF || end - p < 2 || (p[1] & 0xC0) != 0x80)
+            const int length = plainSequence(p, end);
+            if (length == 0)
                 return false;
-            p += 2;
+            p += length;
         }
     }
     return true;
+}
+
+// Decodes the plain UTF-8 sequence at p (checked before) and moves p past it.
+char16_t decodeSequence(const uchar *&p)
+{
+    if (*p < 0xE0) {
+        const auto unit = char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+        return unit;
+    }
+    const auto unit = char16_t(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    p += 3;
+    return unit;
 }
 
 bool startsWithByteOrderMark(QByteArrayView bytes)
@@ -114,7 +147,8 @@ bool isBackslash(QChar c)
 
 // Calls part(view) for every piece of text between separators that no backslash escapes; the
 // pieces stay escaped. View is QByteArrayView or QStringView.
-template <typename View, typename Char, typename Part> void forEachEscapedPart(View text, Char separator, Part part)
+template <typename View, typename Char, typename Part>
+void forEachEscapedPart(View text, Char separator, Part part)
 {
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -206,15 +240,64 @@ QString plainText(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *const end = p + bytes.size();
     while (p < end) {
-        if (*p < 0x80) {
-            *out++ = *p++;
-        } else {
-            *out++ = char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+        *out++ = *p < 0x80 ? char16_t(*p++) : decodeSequence(p);
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
+namespace {
+
+// The escape that the two bytes at p (a backslash and the byte after it) stand for; 0 for none.
+char16_t escaped(const uchar *p)
+{
+    switch (p[1]) {
+    case 'n':
+    case 'N':
+        return u'\n';
+    case ',':
+    case ';':
+    case ':':
+    case '\\':
+        return char16_t(p[1]);
+    default:
+        return 0;
+    }
+}
+
+// plainText(bytes) with its escapes resolved as unescaped() does; with crLf, line breaks as CR LF.
+QString plainUnescapedText(QByteArrayView bytes, bool crLf)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        if (*p >= 0x80) {
+            *out++ = decodeSequence(p);
+        } else if (const char16_t e = *p == '\\' && end - p >= 2 ? escaped(p) : 0; e != 0) {
+            if (e == u'\n' && crLf)
+                *out++ = u'\r';
+            *out++ = e;
             p += 2;
+        } else {
+            *out++ = *p++;
         }
     }
     text.truncate(out - begin);
     return text;
+}
+
+} // namespace
+
+QString unescapedText(const VCardLine &line, const VCardParams &params, QByteArray &scratch,
+                      LineBreaks breaks)
+{
+    if (isPlainValue(line, params))
+        return plainUnescapedText(line.value, breaks == LineBreaks::CrLf);
+    QString text = unescaped(decodedText(line, params, scratch));
+    return breaks == LineBreaks::CrLf ? withCrLf(text) : text;
 }
 
 QString valueText(const VCardLine &line, const VCardParams &params, QByteArray &scratch)
