@@ -149,6 +149,25 @@ void TestVCardReader::readsCard_data()
     QTest::newRow("mixed basic and extended date")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nBDAY:1990-0213\r\nEND:VCARD\r\n")
         << u"Nachname=A|Vorname=B|Geburtstag=13.02.1990"_s;
+    // Values decoded straight from their bytes, and what sends a value the long way.
+    QTest::newRow("FN folded, needed after later folded lines")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Anna\r\n  Maria Schmidt\r\n"
+                      "NOTE:lange\r\n  Notiz\r\nEND:VCARD\r\n")
+        << u"Nachname=Schmidt|Vorname=Anna Maria|Bemerk=lange Notiz"_s;
+    QTest::newRow("ORG folded, needed after later folded lines")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;\r\nORG:Firma\r\n  GmbH;Einkauf\r\n"
+                      "NOTE:x\r\n y\r\nEND:VCARD\r\n")
+        << u"Nachname=Firma GmbH|Bemerk=xy"_s;
+    QTest::newRow("three-byte UTF-8, wide blanks trimmed")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Gro\xC3\x9F\xE2\x80\x93Heinz;\xE3\x80\x80Jo\xC2\xA0;"
+                      "\xE0\xA0\x80\r\nNOTE:25 \xE2\x82\xAC\\n\xE2\x80\x9EZitat\xE2\x80\x9C\r\nEND:VCARD\r\n")
+        << u"Nachname=Groß–Heinz|Vorname=Jo|Vorname2=\u0800|Bemerk=25 €\r\n„Zitat“"_s;
+    QTest::newRow("one byte not UTF-8: the whole value is Windows-1252")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xFCrgen\r\nEND:VCARD\r\n")
+        << u"Nachname=MÃ¼ller|Vorname=Jürgen"_s;
+    QTest::newRow("overlong and surrogate sequences are not UTF-8")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A\xE0\x80\x80;B\xED\xA0\x80\r\nEND:VCARD\r\n")
+        << u"Nachname=Aà€€|Vorname=Bí\u00A0€"_s;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ö;Ä\r\nEND:VCARD\r\n")
                                      << u"Nachname=Ö|Vorname=Ä"_s;
