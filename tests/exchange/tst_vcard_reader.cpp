@@ -165,9 +165,12 @@ void TestVCardReader::readsCard_data()
     QTest::newRow("one byte not UTF-8: the whole value is Windows-1252")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xFCrgen\r\nEND:VCARD\r\n")
         << u"Nachname=MÃ¼ller|Vorname=Jürgen"_s;
-    QTest::newRow("overlong and surrogate sequences are not UTF-8")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A\xE0\x80\x80;B\xED\xA0\x80\r\nEND:VCARD\r\n")
-        << u"Nachname=Aà€€|Vorname=Bí\u00A0€"_s;
+    QTest::newRow("overlong sequence is not UTF-8")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A\xE0\x80\x80;B\r\nEND:VCARD\r\n")
+        << u"Nachname=Aà€€|Vorname=B"_s;
+    QTest::newRow("surrogate is not UTF-8")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\xED\xA0\x80\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=Bí\u00A0€"_s;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ö;Ä\r\nEND:VCARD\r\n")
                                      << u"Nachname=Ö|Vorname=Ä"_s;
