@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace exchange {
 
 namespace {
@@ -135,6 +139,88 @@ QString decodedText(const VCardLine &line, const VCardParams &params, QByteArray
     return decodeContactFile(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
 }
 
+// Copies the ASCII bytes from p on to out as UTF-16, sixteen at a time, up to the first byte that
+// is not ASCII (or is a backslash, with stopAtBackslash) or fewer than sixteen bytes before end.
+// Writes sixteen units at out each step: out must have room for as many units as bytes are left.
+void copyAsciiRun([[maybe_unused]] const uchar *&p, [[maybe_unused]] const uchar *end,
+                  [[maybe_unused]] char16_t *&out, [[maybe_unused]] bool stopAtBackslash)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        int stops = _mm_movemask_epi8(bytes);
+        if (stopAtBackslash)
+            stops |= _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        const int copied = stops == 0 ? 16 : __builtin_ctz(unsigned(stops));
+        p += copied;
+        out += copied;
+        if (copied < 16)
+            return;
+    }
+#endif
+}
+
+// The escape that the two bytes at p (a backslash and the byte after it) stand for; 0 for none.
+char16_t escaped(const uchar *p)
+{
+    switch (p[1]) {
+    case 'n':
+    case 'N':
+        return u'\n';
+    case ',':
+    case ';':
+    case ':':
+    case '\\':
+        return char16_t(p[1]);
+    default:
+        return 0;
+    }
+}
+
+enum class Escapes { Kept, Resolved, ResolvedCrLf };
+
+// Decodes plain bytes into text; with Resolved, their escapes resolved as unescaped() does, and
+// with ResolvedCrLf also the line breaks as CR LF. False, with text undefined, when the bytes are
+// not plain after all.
+bool decodePlain(QByteArrayView bytes, Escapes escapes, QString &text)
+{
+    text = QString(bytes.size(), Qt::Uninitialized); // the text is never longer than the bytes
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    const bool resolve = escapes != Escapes::Kept;
+    while (p < end) {
+        copyAsciiRun(p, end, out, resolve);
+        if (p == end)
+            break;
+        if (*p >= 0x80) {
+            if (plainSequence(p, end) == 0)
+                return false;
+            *out++ = decodeSequence(p);
+        } else if (const char16_t e = resolve && *p == '\\' && end - p >= 2 ? escaped(p) : 0; e != 0) {
+            if (e == u'\n' && escapes == Escapes::ResolvedCrLf)
+                *out++ = u'\r';
+            *out++ = e;
+            p += 2;
+        } else {
+            *out++ = *p++;
+        }
+    }
+    text.truncate(out - begin);
+    return true;
+}
+
+// Whether the value of line may be plain: neither quoted-printable nor in a named charset.
+bool mayBePlain(const VCardParams &params)
+{
+    return !params.quotedPrintable && params.charset.isEmpty();
+}
+
 bool isBackslash(char c)
 {
     return c == '\\';
@@ -229,81 +315,31 @@ QString plainComponent(QByteArrayView escaped)
 
 bool isPlainValue(const VCardLine &line, const VCardParams &params)
 {
-    return !params.quotedPrintable && params.charset.isEmpty() && isPlainUtf8(line.value);
+    return mayBePlain(params) && isPlainUtf8(line.value);
 }
 
 QString plainText(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const auto *const end = p + bytes.size();
-    while (p < end) {
-        *out++ = *p < 0x80 ? char16_t(*p++) : decodeSequence(p);
-    }
-    text.truncate(out - begin);
+    QString text;
+    decodePlain(bytes, Escapes::Kept, text);
     return text;
 }
-
-namespace {
-
-// The escape that the two bytes at p (a backslash and the byte after it) stand for; 0 for none.
-char16_t escaped(const uchar *p)
-{
-    switch (p[1]) {
-    case 'n':
-    case 'N':
-        return u'\n';
-    case ',':
-    case ';':
-    case ':':
-    case '\\':
-        return char16_t(p[1]);
-    default:
-        return 0;
-    }
-}
-
-// plainText(bytes) with its escapes resolved as unescaped() does; with crLf, line breaks as CR LF.
-QString plainUnescapedText(QByteArrayView bytes, bool crLf)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const auto *const end = p + bytes.size();
-    while (p < end) {
-        if (*p >= 0x80) {
-            *out++ = decodeSequence(p);
-        } else if (const char16_t e = *p == '\\' && end - p >= 2 ? escaped(p) : 0; e != 0) {
-            if (e == u'\n' && crLf)
-                *out++ = u'\r';
-            *out++ = e;
-            p += 2;
-        } else {
-            *out++ = *p++;
-        }
-    }
-    text.truncate(out - begin);
-    return text;
-}
-
-} // namespace
 
 QString unescapedText(const VCardLine &line, const VCardParams &params, QByteArray &scratch,
                       LineBreaks breaks)
 {
-    if (isPlainValue(line, params))
-        return plainUnescapedText(line.value, breaks == LineBreaks::CrLf);
+    const bool crLf = breaks == LineBreaks::CrLf;
+    if (QString text;
+        mayBePlain(params) && decodePlain(line.value, crLf ? Escapes::ResolvedCrLf : Escapes::Resolved, text))
+        return text;
     QString text = unescaped(decodedText(line, params, scratch));
-    return breaks == LineBreaks::CrLf ? withCrLf(text) : text;
+    return crLf ? withCrLf(text) : text;
 }
 
 QString valueText(const VCardLine &line, const VCardParams &params, QByteArray &scratch)
 {
-    if (isPlainValue(line, params))
-        return plainText(line.value);
+    if (QString text; mayBePlain(params) && decodePlain(line.value, Escapes::Kept, text))
+        return text;
     return decodedText(line, params, scratch);
 }
 
