@@ -162,6 +162,16 @@ void TestVCardReader::readsCard_data()
         << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Gro\xC3\x9F\xE2\x80\x93Heinz;\xE3\x80\x80Jo\xC2\xA0;"
                       "\xE0\xA0\x80\r\nNOTE:25 \xE2\x82\xAC\\n\xE2\x80\x9EZitat\xE2\x80\x9C\r\nEND:VCARD\r\n")
         << u"Nachname=Groß–Heinz|Vorname=Jo|Vorname2=\u0800|Bemerk=25 €\r\n„Zitat“"_s;
+    QTest::newRow("long runs of ASCII between escapes")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nNOTE:0123456789abcdef\\n0123456789abcdefghijklmnopq"
+               "rstuvwxyz\\,x\\q0123456789abcdef\\\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=0123456789abcdef\r\n0123456789abcdefghijklmnopqrstuvwxyz,x\\q0123456789abcdef\\"_s;
+    QTest::newRow("long runs of ASCII between umlauts")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nNOTE:0123456789abcdef\xC3\xBC"
+                      "0123456789abcdefghijklmnopq"
+                      "\xE2\x82\xAC\r\nEND:VCARD\r\n")
+        << u"Nachname=A|Vorname=B|Bemerk=0123456789abcdefü0123456789abcdefghijklmnopq€"_s;
     QTest::newRow("one byte not UTF-8: the whole value is Windows-1252")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xFCrgen\r\nEND:VCARD\r\n")
         << u"Nachname=MÃ¼ller|Vorname=Jürgen"_s;
