@@ -7,12 +7,6 @@ namespace exchange {
 
 namespace {
 
-// A blank as QByteArrayView::trimmed() counts them.
-bool isSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // Whether c is one of the bytes the head of a line is scanned for: the ':' that ends it, ';',
 // quotes, and the ends of a physical line.
 bool isHeadMark(char c)
@@ -31,18 +25,6 @@ bool isHeadMark(char c)
 bool isBlank(QByteArrayView line)
 {
     return line.isEmpty() || (isSpace(line.front()) && line.trimmed().isEmpty());
-}
-
-// What QByteArrayView::trimmed() gives, worked out here: the words of a head are short.
-QByteArrayView trimmedWord(QByteArrayView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
 }
 
 // Index of the first `wanted` in text from `from`; -1 when none. A plain loop for short texts.

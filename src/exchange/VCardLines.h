@@ -18,6 +18,24 @@ namespace exchange {
     return true;
 }
 
+// A blank as QByteArrayView::trimmed() counts them (and QChar::isSpace() too).
+[[nodiscard]] inline bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// What QByteArrayView::trimmed() gives, worked out here for the short words and values of a card.
+[[nodiscard]] inline QByteArrayView trimmedWord(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 // One content line of a vCard, NAME;PARAM=VALUE:value, as views into the file or into the
 // buffer of the VCardLineReader that gave it (valid until its next call).
 struct VCardLine {

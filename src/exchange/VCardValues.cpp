@@ -283,11 +283,6 @@ QString textComponent(QStringView escaped)
     return out;
 }
 
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // text without the blanks QString::trimmed() takes away; bytes trimmed of ASCII blanks before
 // they were decoded leave only the rarer ones (no-break space and the like).
 QString trimmedText(QString text)
@@ -302,13 +297,7 @@ QString plainComponent(QByteArrayView escaped)
 {
     if (std::any_of(escaped.begin(), escaped.end(), [](char c) { return c == '\\' || c == ','; }))
         return textComponent(plainText(escaped));
-    qsizetype begin = 0;
-    qsizetype end = escaped.size();
-    while (begin < end && isAsciiSpace(escaped[begin]))
-        ++begin;
-    while (end > begin && isAsciiSpace(escaped[end - 1]))
-        --end;
-    return trimmedText(plainText(escaped.sliced(begin, end - begin)));
+    return trimmedText(plainText(trimmedWord(escaped)));
 }
 
 } // namespace
