@@ -253,7 +253,7 @@ bool VCardLineReader::unfoldedLine(VCardLine &line)
     const char *const limit = lf ? lf : end;
     const auto *cr = static_cast<const char *>(std::memchr(value, '\r', size_t(limit - value)));
     const char *const lineEnd = cr ? cr : limit;
-    const bool crLf = lineEnd + 1 < end && lineEnd[0] == '\r' && lineEnd[1] == '\n';
+    const bool crLf = end - lineEnd >= 2 && lineEnd[0] == '\r' && lineEnd[1] == '\n';
     const qsizetype next = (lineEnd - begin) + (crLf ? 2 : 1); // past the end when none follows
     if ((next < m_bytes.size() && isSpace(begin[next])) || (lineEnd > value && lineEnd[-1] == '='))
         return false;

@@ -43,7 +43,7 @@ struct VCardLine {
     QByteArrayView params; // what follows the first ';' of the head, as written; empty: none
     QByteArrayView value;  // raw bytes, still encoded and escaped; empty when the line has no ':'
     // Whether the views point into the bytes being read (valid as long as they are), not into the
-    // reader's buffer for unfolded lines.
+    // reader's buffer, where a folded line is put together (valid until the next line).
     bool stable = true;
 
     // Whether the name is `upper` (given in upper case), without regard to letter case.

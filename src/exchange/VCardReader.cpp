@@ -2,6 +2,8 @@
 
 #include "exchange/BirthdayText.h"
 #include "exchange/CountryCodes.h"
+#include "exchange/DeferredValue.h"
+#include "exchange/StructuredValue.h"
 #include "exchange/VCardValues.h"
 
 #include <optional>

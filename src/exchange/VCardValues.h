@@ -3,7 +3,6 @@
 #include "exchange/VCardLines.h"
 
 #include <QString>
-#include <QVarLengthArray>
 
 namespace exchange {
 
@@ -30,42 +29,5 @@ enum class LineBreaks { Lf, CrLf };
 [[nodiscard]] QString unescaped(QString text);
 // text with every line break (CR LF, LF or CR) as CR LF.
 [[nodiscard]] QString withCrLf(const QString &text);
-
-// The components of a structured value (N, ADR, ORG) between the ';' that no backslash escapes.
-// A plain value is split on its bytes and each component decoded on its own; any other value is
-// decoded whole first. Holds views into the bytes or text it was made from.
-class StructuredValue {
-public:
-    // bytes: a plain value, which must outlive this.
-    explicit StructuredValue(QByteArrayView bytes);
-    explicit StructuredValue(QString text);
-    StructuredValue(const StructuredValue &) = delete;
-    StructuredValue &operator=(const StructuredValue &) = delete;
-
-    // Component i with its list values (between unescaped ',') unescaped, trimmed and joined
-    // with blanks; empty when the value has fewer components.
-    [[nodiscard]] QString component(qsizetype i) const;
-
-private:
-    QString m_text;
-    QVarLengthArray<QByteArrayView, 8> m_plainParts;
-    QVarLengthArray<QStringView, 8> m_textParts;
-};
-
-// A value kept until its card ends, decoded only if it is needed then: the bytes of a plain value
-// that stay valid (a view into the file), else the decoded text.
-class DeferredValue {
-public:
-    DeferredValue() = default;
-    DeferredValue(const VCardLine &line, const VCardParams &params, QByteArray &scratch);
-
-    [[nodiscard]] QString text() const;
-    [[nodiscard]] QString firstComponent() const;
-
-private:
-    QByteArrayView m_plain;
-    QString m_text;
-    bool m_isPlain = false;
-};
 
 } // namespace exchange
