@@ -155,7 +155,18 @@ int main(int argc, char **argv)
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     (void)data(); // made before any timing starts
-    benchmark::Initialize(&argc, argv);
+    // By default five rounds of each, in random order, medians reported: a burst of load on this
+    // shared machine then hits the import and its peer alike. Flags given on the command line
+    // come later and win.
+    std::vector<char *> args(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {interleaved, repetitions, aggregates});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    argc = count;
+    argv = args.data();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
