@@ -35,35 +35,14 @@ void forEachEscapedPart(View text, Char separator, Part part)
     part(text.sliced(from));
 }
 
-void appendUnescaped(QString &out, QStringView text)
-{
-    qsizetype from = 0;
-    const QChar backslash(u'\\');
-    for (qsizetype at = text.indexOf(backslash); at >= 0 && at + 1 < text.size();
-         at = text.indexOf(backslash, from)) {
-        out.append(text.sliced(from, at - from));
-        const QChar next = text[at + 1];
-        if (next == u'n' || next == u'N')
-            out += u'\n';
-        else if (next == u',' || next == u';' || next == u':' || next == u'\\')
-            out += next;
-        else
-            out.append(text.sliced(at, 2));
-        from = at + 2;
-    }
-    out.append(text.sliced(from));
-}
-
 // An escaped component of decoded text, its list values unescaped, trimmed and joined with blanks.
 QString textComponent(QStringView escaped)
 {
     if (std::none_of(escaped.begin(), escaped.end(), [](QChar c) { return c == u'\\' || c == u','; }))
         return escaped.trimmed().toString();
     QString out;
-    QString value;
     forEachEscapedPart(escaped, u',', [&](QStringView part) {
-        value.truncate(0);
-        appendUnescaped(value, part);
+        const QString value = unescaped(part.toString());
         if (const QStringView t = QStringView(value).trimmed(); !t.isEmpty())
             (out.isEmpty() ? out : out.append(u' ')).append(t);
     });
